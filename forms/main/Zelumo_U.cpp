@@ -1,0 +1,235 @@
+#include "forms/main/Zelumo_U.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+
+#include "platform/Beep.h"
+#include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
+
+#include <ctime>
+
+using namespace platform;
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+void SetCaption(QLabel* label, const std::string& text) { label->setText(QString::fromStdString(text)); }
+
+QLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int pixelHeight, QRect place) {
+    auto* label = new QLabel(caption, parent);
+    label->setFont(LayoutFont(kPGothic, pixelHeight, true));
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, ColorToQColor(color));
+    pal.setColor(QPalette::Window, ColorToQColor(clBtnFace));
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(place);
+    return label;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* owner)
+    : QMainWindow(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setWindowTitle(QStringLiteral("Zelumo"));
+    setFont(LayoutFont(kPGothic, 12));
+
+    MainMenu = menuBar();
+    Game = MainMenu->addMenu(QStringLiteral("&Game"));
+    Reset = Game->addAction(QStringLiteral("&Reset"));
+    Reset->setShortcut(QKeySequence(Qt::Key_F3));
+    Quit = Game->addAction(QStringLiteral("&Quit"));
+    Option = MainMenu->addMenu(QStringLiteral("&Option"));
+    Easy = Option->addAction(QStringLiteral("&Easy"));
+    Normal = Option->addAction(QStringLiteral("&Normal"));
+    Hard = Option->addAction(QStringLiteral("&Hard"));
+    for (QAction* level : {Easy, Normal, Hard}) level->setCheckable(true);
+    Easy->setChecked(true);
+    N1 = Option->addSeparator();
+    Score = Option->addAction(QStringLiteral("&Score"));
+    Help = MainMenu->addMenu(QStringLiteral("&Help"));
+    ReadMe = Help->addAction(QStringLiteral("&Read Me"));
+    About = Help->addAction(QStringLiteral("&About"));
+
+    auto* client = new QWidget(this);
+    client->setFixedSize(209, 233);
+    setCentralWidget(client);
+
+    Timer = new TTimer(this);
+
+    Bevel1 = new TBevel(client);
+    Bevel1->setGeometry(0, 0, 209, 2);
+    RLabel = MakeCounter(client, QStringLiteral("Rest :"), clLime, 16, {4, 10, 46, 16});
+    TLabel = MakeCounter(client, QStringLiteral("Time :"), clRed, 16, {109, 10, 47, 16});
+    RestLabel = MakeCounter(client, QStringLiteral("00"), clLime, 27, {52, 2, 31, 27});
+    TimeLabel = MakeCounter(client, QStringLiteral("000"), clRed, 27, {158, 2, 46, 27});
+
+    Panel = new TPanel(client);
+    Panel->setObjectName(QStringLiteral("Panel"));
+    Panel->setGeometry(8, 32, 194, 194);
+    Panel->SetBevels(TBevelCut::bvLowered, TBevelCut::bvNone);
+    Panel->SetColor(clBtnShadow);
+    const QFont tileFont = LayoutFont(kPGothic, 32);
+    for (int n = 1; n <= 15; ++n) {
+        auto* tile = new TPanel(Panel);
+        tile->setObjectName(QStringLiteral("Panel%1").arg(n));
+        tile->setFont(tileFont);
+        tile->SetCaption(QString::number(n));
+        tile->setGeometry(1 + 48 * ((n - 1) % 4), 1 + 48 * ((n - 1) / 4), 48, 48);
+        Tiles[n] = tile;
+    }
+
+    connect(Reset, &QAction::triggered, this, &TMainForm::ResetClick);
+    connect(Quit, &QAction::triggered, this, &TMainForm::QuitClick);
+    connect(Easy, &QAction::triggered, this, &TMainForm::EasyClick);
+    connect(Normal, &QAction::triggered, this, &TMainForm::NormalClick);
+    connect(Hard, &QAction::triggered, this, &TMainForm::HardClick);
+    connect(Timer, &TTimer::Timer, this, &TMainForm::TimerTimer);
+    void (TMainForm::*const clicks[16])() = {
+        nullptr, &TMainForm::Panel1Click, &TMainForm::Panel2Click, &TMainForm::Panel3Click,
+        &TMainForm::Panel4Click, &TMainForm::Panel5Click, &TMainForm::Panel6Click, &TMainForm::Panel7Click,
+        &TMainForm::Panel8Click, &TMainForm::Panel9Click, &TMainForm::Panel10Click, &TMainForm::Panel11Click,
+        &TMainForm::Panel12Click, &TMainForm::Panel13Click, &TMainForm::Panel14Click, &TMainForm::Panel15Click};
+    for (int n = 1; n <= 15; ++n) connect(Tiles[n], &TPanel::Click, this, clicks[n]);
+    connect(Panel, &TPanel::Click, this, &TMainForm::PanelClick);
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+
+    Guarded([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() = default;
+
+int TMainForm::Level() const {
+    if (Easy->isChecked()) return 0;
+    if (Normal->isChecked()) return 1;
+    return 2;
+}
+
+void TMainForm::FormCreate() {
+    game::srand(static_cast<std::uint32_t>(std::time(nullptr)));
+    ShuffleBoard();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // A failed save keeps the window open and the game going.
+    if (Guarded([this] { FormClose(); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMainForm::FormClose() {}
+
+void TMainForm::QuitClick() { close(); }
+
+void TMainForm::ShuffleBoard() {
+    Panel->hide();
+    game::Deal(Board);
+    PlacePanels();
+    UpdateProgress();
+    Panel->show();
+}
+
+void TMainForm::PlacePanels() {
+    for (int col = 1; col <= 4; ++col) {
+        for (int row = 1; row <= 4; ++row) {
+            const int v = Board[col][row];
+            if (v < 1 || v > 15) continue;
+            TPanel* tile = Tiles[v];
+            tile->move(game::PanelLeft(col, tile->width()), game::PanelTop(row, tile->height()));
+        }
+    }
+}
+
+void TMainForm::SetBoardForTesting(const game::Board& board) {
+    Board = board;
+    PlacePanels();
+}
+
+void TMainForm::UpdateProgress() {
+    int rest = 15;
+    for (int n = 1; n <= 15; ++n) {
+        TPanel* tile = Tiles[n];
+        if (game::AtHome(Board, n)) {
+            tile->SetColor(clYellow);
+            if (Normal->isChecked()) tile->SetCaption(QStringLiteral("!"));
+            --rest;
+        } else {
+            tile->SetColor(clBtnFace);
+        }
+    }
+    SetCaption(RestLabel, game::RestText(rest));
+    if (rest == 0) GameOver();
+}
+
+void TMainForm::TileClick(int n) {
+    if (Started == 0) {
+        Timer->SetInterval(1000);
+        Started = 1;
+    }
+    TPanel* tile = Tiles[n];
+    const game::Square at = game::SquareAt(tile->x(), tile->y(), tile->width(), tile->height());
+    if (const auto step = game::SlideTile(Board, at, n))
+        tile->move(tile->x() + step->col * tile->width(), tile->y() + step->row * tile->height());
+    UpdateProgress();
+}
+
+void TMainForm::PanelClick() { MessageBeep(MB_OK); }
+
+void TMainForm::GameOver() {
+    Timer->SetInterval(0);
+    MessageBeep(MB_OK);
+    NewGame();
+}
+
+void TMainForm::NewGame() {
+    const bool hard = Hard->isChecked();
+    for (int n = 1; n <= 15; ++n) Tiles[n]->SetCaption(hard ? QStringLiteral("?") : QString::number(n));
+    ShuffleBoard();
+    Timer->SetInterval(0);
+    Started = 0;
+    Elapsed = 0;
+    SetCaption(TimeLabel, "000");
+}
+
+void TMainForm::ResetClick() { NewGame(); }
+
+void TMainForm::EasyClick() {
+    if (Normal->isChecked())
+        Normal->setChecked(false);
+    else if (Hard->isChecked())
+        Hard->setChecked(false);
+    Easy->setChecked(true);
+    NewGame();
+}
+
+void TMainForm::NormalClick() {
+    if (Easy->isChecked())
+        Easy->setChecked(false);
+    else if (Hard->isChecked())
+        Hard->setChecked(false);
+    Normal->setChecked(true);
+    NewGame();
+}
+
+void TMainForm::HardClick() {
+    if (Normal->isChecked())
+        Normal->setChecked(false);
+    else if (Easy->isChecked())
+        Easy->setChecked(false);
+    Hard->setChecked(true);
+    NewGame();
+}
+
+void TMainForm::TimerTimer() {
+    ++Elapsed;
+    if (Elapsed >= 1000) GameOver();
+    SetCaption(TimeLabel, game::TimeText(Elapsed));
+}

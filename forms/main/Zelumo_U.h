@@ -1,0 +1,106 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include <QLabel>
+#include <QMainWindow>
+
+#include "game/Board.h"
+#include "platform/Widgets.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+// The main window: menu, counters, board and clock. It owns everything that
+// lasts for the whole run; the other windows reach it through MainForm.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* owner = nullptr);
+    ~TMainForm() override;
+
+    // Controls, named as in the layout.
+    QMenuBar* MainMenu;
+    QMenu* Game;
+    QAction* Reset;
+    QAction* Quit;
+    QMenu* Option;
+    QAction* Easy;
+    QAction* Normal;
+    QAction* Hard;
+    QAction* N1;
+    QAction* Score;
+    QMenu* Help;
+    QAction* ReadMe;
+    QAction* About;
+    platform::TTimer* Timer;
+    QLabel* RLabel;
+    QLabel* TLabel;
+    QLabel* RestLabel;
+    QLabel* TimeLabel;
+    platform::TBevel* Bevel1;
+    platform::TPanel* Panel;
+
+    // Panel1 to Panel15; index 0 is unused.
+    platform::TPanel* Tile(int n) const { return Tiles[n]; }
+
+    // The level lives in the Option menu's check marks: 0 Easy, 1 Normal, 2 Hard.
+    int Level() const;
+    // The clock's caption is the clear time the result dialog reads.
+    QString TimeCaption() const { return TimeLabel->text(); }
+    QString RestCaption() const { return RestLabel->text(); }
+
+    const game::Board& Cells() const { return Board; }
+    int ElapsedSeconds() const { return Elapsed; }
+    int IsStarted() const { return Started; }
+    // Places the panels for a given board without evaluating it; for tests
+    // that need a particular position.
+    void SetBoardForTesting(const game::Board& board);
+
+public slots:
+    void FormCreate();
+    void ResetClick();
+    void QuitClick();
+    void EasyClick();
+    void NormalClick();
+    void HardClick();
+    void TimerTimer();
+    void Panel1Click() { TileClick(1); }
+    void Panel2Click() { TileClick(2); }
+    void Panel3Click() { TileClick(3); }
+    void Panel4Click() { TileClick(4); }
+    void Panel5Click() { TileClick(5); }
+    void Panel6Click() { TileClick(6); }
+    void Panel7Click() { TileClick(7); }
+    void Panel8Click() { TileClick(8); }
+    void Panel9Click() { TileClick(9); }
+    void Panel10Click() { TileClick(10); }
+    void Panel11Click() { TileClick(11); }
+    void Panel12Click() { TileClick(12); }
+    void Panel13Click() { TileClick(13); }
+    void Panel14Click() { TileClick(14); }
+    void Panel15Click() { TileClick(15); }
+    void PanelClick();
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void NewGame();
+    void ShuffleBoard();
+    void UpdateProgress();
+    void TileClick(int n);
+    void PlacePanels();
+    // Solved or out of time: clock stopped, result shown, new deal.
+    void GameOver();
+
+    std::array<platform::TPanel*, 16> Tiles{};
+
+    game::Board Board{};
+    std::int32_t Elapsed = 0;
+    std::int32_t Started = 0;
+};
+
+extern TMainForm* MainForm;

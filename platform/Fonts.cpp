@@ -1,0 +1,24 @@
+#include "platform/Fonts.h"
+
+#include <QStringList>
+
+namespace platform {
+
+void InstallFontSubstitutions() {
+    // IPA faces first; the others are Japanese faces a desktop may have
+    // instead. fontconfig still falls back to any face with the glyphs.
+    const QStringList proportional = {"IPAPGothic", "VL PGothic", "Noto Sans CJK JP", "TakaoPGothic"};
+    const QStringList fixed = {"IPAGothic", "VL Gothic", "Noto Sans Mono CJK JP", "TakaoGothic"};
+    QFont::insertSubstitutions(kPGothic, proportional);
+    QFont::insertSubstitutions(kSystemFixed, fixed);
+}
+
+QFont LayoutFont(const QString& face, int pixelHeight, bool bold, bool italic) {
+    QFont font(face);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+}  // namespace platform

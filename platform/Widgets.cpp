@@ -1,0 +1,127 @@
+#include "platform/Widgets.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+namespace platform {
+
+namespace {
+
+void DrawBevel(QPainter& p, QRect& r, TBevelCut cut) {
+    if (cut == TBevelCut::bvNone) return;
+    const QColor light = ColorToQColor(clBtnHighlight);
+    const QColor dark = ColorToQColor(clBtnShadow);
+    const QColor topLeft = cut == TBevelCut::bvRaised ? light : dark;
+    const QColor bottomRight = cut == TBevelCut::bvRaised ? dark : light;
+    p.fillRect(r.left(), r.top(), r.width(), 1, topLeft);
+    p.fillRect(r.left(), r.top(), 1, r.height(), topLeft);
+    p.fillRect(r.left(), r.bottom(), r.width(), 1, bottomRight);
+    p.fillRect(r.right(), r.top(), 1, r.height(), bottomRight);
+    r.adjust(1, 1, -1, -1);
+}
+
+}  // namespace
+
+TPanel::TPanel(QWidget* parent) : QWidget(parent) {}
+
+void TPanel::SetCaption(const QString& caption) {
+    if (caption == caption_) return;
+    caption_ = caption;
+    update();
+}
+
+void TPanel::SetColor(TColor color) {
+    if (color == color_) return;
+    color_ = color;
+    update();
+}
+
+void TPanel::SetBevels(TBevelCut outer, TBevelCut inner) {
+    outer_ = outer;
+    inner_ = inner;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QRect r = rect();
+    DrawBevel(p, r, outer_);
+    DrawBevel(p, r, inner_);
+    p.fillRect(r, ColorToQColor(color_));
+    if (!caption_.isEmpty()) {
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+    }
+}
+
+void TPanel::mousePressEvent(QMouseEvent* e) {
+    pressed_ = e->button() == Qt::LeftButton;
+}
+
+void TPanel::mouseReleaseEvent(QMouseEvent* e) {
+    // A click is a left press and release over the same panel.
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    if (click) emit Click();
+}
+
+void TBevel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(0, 0, width(), 1, ColorToQColor(clBtnShadow));
+    p.fillRect(0, 1, width(), 1, ColorToQColor(clBtnHighlight));
+}
+
+TTimer::TTimer(QObject* parent) : QObject(parent) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &TTimer::Timer);
+}
+
+void TTimer::SetInterval(int ms) {
+    if (ms == interval_) return;
+    interval_ = ms;
+    if (ms > 0)
+        timer_.start(ms);
+    else
+        timer_.stop();
+}
+
+namespace {
+
+QIcon CheckMarkIcon() {
+    // A green check mark, drawn once.
+    static const QIcon icon = [] {
+        QPixmap pm(18, 18);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        const QPointF pts[] = {{3, 9}, {7, 14}, {15, 4}};
+        p.drawPolyline(pts, 3);
+        return QIcon(pm);
+    }();
+    return icon;
+}
+
+}  // namespace
+
+QPushButton* MakeOKButton(QWidget* parent) {
+    auto* button = new QPushButton(CheckMarkIcon(), QStringLiteral("OK"), parent);
+    button->setDefault(true);
+    button->setAutoDefault(true);
+    return button;
+}
+
+void CenterOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+}  // namespace platform

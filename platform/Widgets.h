@@ -1,0 +1,73 @@
+#pragma once
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/Colors.h"
+
+namespace platform {
+
+enum class TBevelCut { bvNone, bvLowered, bvRaised };
+
+// A panel: a flat area with bevels, a colour and a centred caption.
+class TPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPanel(QWidget* parent = nullptr);
+
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
+    void SetBevels(TBevelCut outer, TBevelCut inner);
+
+signals:
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    QString caption_;
+    TColor color_ = clBtnFace;
+    TBevelCut outer_ = TBevelCut::bvRaised;
+    TBevelCut inner_ = TBevelCut::bvNone;
+    bool pressed_ = false;
+};
+
+// An etched line along the top of its rectangle.
+class TBevel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBevel(QWidget* parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// A repeating timer switched by its interval: 0 stands, anything else runs.
+// Ticks are precise: a coarse timer drifts about 5 % slow.
+class TTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit TTimer(QObject* parent = nullptr);
+    int Interval() const { return interval_; }
+    void SetInterval(int ms);
+
+signals:
+    void Timer();
+
+private:
+    QTimer timer_;
+    int interval_ = 0;
+};
+
+// The OK kind of button: "OK" beside a green check mark, the default button.
+QPushButton* MakeOKButton(QWidget* parent);
+
+// Moves a top-level window so that its frame is centred on its screen.
+void CenterOnScreen(QWidget* window);
+
+}  // namespace platform
