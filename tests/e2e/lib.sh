@@ -1,0 +1,44 @@
+# Shared by the end-to-end tests: a private Xvfb and helpers around xdotool.
+# Source it; it defines start_x, stop_x, wait_window, shot and fail.
+
+E2E_ARTIFACTS="${E2E_ARTIFACTS:-$(pwd)/e2e-artifacts}"
+mkdir -p "$E2E_ARTIFACTS"
+
+start_x() {
+  local fifo
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local n
+  read -r -t 10 n <"$fifo" || { echo "Xvfb did not start"; exit 1; }
+  rm -f "$fifo"
+  export DISPLAY=":$n"
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+
+stop_x() {
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null || true
+}
+
+# wait_window REGEX [SECONDS]: prints the id of the first visible window whose name matches.
+wait_window() {
+  local name=$1 limit=${2:-10} i id
+  for ((i = 0; i < limit * 20; i++)); do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+shot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }
+
+fail() {
+  echo "FAIL: $*"
+  shot "failure-$(date +%s)"
+  exit 1
+}

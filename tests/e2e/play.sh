@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: the window appears centred, a click on the
+# board starts the clock, and Game > Quit ends the program with code 0.
+set -euo pipefail
+program=$1
+. "$(dirname "$0")/lib.sh"
+trap stop_x EXIT
+start_x
+
+work=$(mktemp -d)
+cd "$work"
+"$program" &
+pid=$!
+
+win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" -eq 209 ] || fail "window width $WIDTH"
+[ "$X" -eq $(((1280 - WIDTH) / 2)) ] || fail "not centred: x=$X"
+menu=$((HEIGHT - 233))
+
+# The clock's digits, before and after clicking two neighbouring cells
+# (one of them at least is a tile).
+clock() { import -window "$win" -crop 46x27+158+$((menu + 2)) +repage "$work/clock-$1.png"; }
+clock before
+xdotool mousemove --window "$win" $((8 + 1 + 24)) $((menu + 32 + 1 + 24)) click 1
+xdotool mousemove --window "$win" $((8 + 1 + 48 + 24)) $((menu + 32 + 1 + 24)) click 1
+sleep 2.2
+clock after
+diff=$(compare -metric AE "$work/clock-before.png" "$work/clock-after.png" null: 2>&1 || true)
+[ "${diff%% *}" != "0" ] || fail "the clock did not start"
+shot play
+
+xdotool key --window "$win" alt+g
+sleep 0.3
+xdotool key q
+for ((i = 0; i < 100; i++)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "still running after Game > Quit"
+wait "$pid"
+code=$?
+[ "$code" -eq 0 ] || fail "exit code $code"
+echo "e2e play: passed"

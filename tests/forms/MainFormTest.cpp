@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "forms/main/Zelumo_U.h"
+#include "platform/Beep.h"
+#include "support/ModalCloser.h"
+
+namespace {
+
+game::Board FromRows(std::initializer_list<int> rows) {
+    game::Board b;
+    for (auto& c : b) c.fill(game::Wall);
+    auto it = rows.begin();
+    for (int row = 1; row <= 4; ++row)
+        for (int col = 1; col <= 4; ++col) b[col][row] = *it++;
+    return b;
+}
+
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // Closing the window writes the ranking file into the current directory.
+        ASSERT_TRUE(dir_.isValid());
+        previous_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        form_ = new TMainForm();
+        MainForm = form_;
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+    }
+    void TearDown() override {
+        MainForm = nullptr;
+        delete form_;
+        QDir::setCurrent(previous_);
+    }
+
+    // Clicks a widget through the window, so the hit test is real.
+    void ClickAt(QWidget* target, QPoint local) {
+        QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, target->mapTo(form_, local));
+    }
+    void ClickTile(int n) { ClickAt(form_->Tile(n), form_->Tile(n)->rect().center()); }
+
+    game::Square SquareOfPanel(int n) const {
+        const platform::TPanel* p = form_->Tile(n);
+        return game::SquareAt(p->x(), p->y(), p->width(), p->height());
+    }
+
+    game::Square BlankSquare() const {
+        for (int col = 1; col <= 4; ++col)
+            for (int row = 1; row <= 4; ++row)
+                if (form_->Cells()[col][row] == game::Blank) return {col, row};
+        return {0, 0};
+    }
+
+    // Every panel stands on the square that holds its tile; the rest text counts.
+    void ExpectConsistent() const {
+        const game::Board& b = form_->Cells();
+        ASSERT_TRUE(game::IsValid(b));
+        for (int n = 1; n <= 15; ++n) {
+            const game::Square sq = SquareOfPanel(n);
+            EXPECT_EQ(b[sq.col][sq.row], n) << "panel " << n;
+            EXPECT_EQ(form_->Tile(n)->Color(), game::AtHome(b, n) ? platform::clYellow : platform::clBtnFace);
+        }
+        EXPECT_EQ(form_->RestCaption().toStdString(), game::RestText(game::CountNotHome(b)));
+    }
+
+    QStringList Captions() const {
+        QStringList out;
+        for (int n = 1; n <= 15; ++n) out << form_->Tile(n)->Caption();
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    QString previous_;
+    TMainForm* form_ = nullptr;
+};
+
+TEST_F(MainFormTest, StartsWithAShuffledBoardAndAStoppedClock) {
+    EXPECT_EQ(form_->windowTitle(), "Zelumo");
+    EXPECT_EQ(form_->centralWidget()->size(), QSize(209, 233));
+    EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
+    EXPECT_FALSE(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(form_->Level(), 0);
+    EXPECT_TRUE(form_->Easy->isChecked());
+    EXPECT_FALSE(form_->Normal->isChecked());
+    EXPECT_FALSE(form_->Hard->isChecked());
+    EXPECT_EQ(form_->TimeCaption(), "000");
+    EXPECT_EQ(form_->Timer->Interval(), 0);
+    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(form_->ElapsedSeconds(), 0);
+    EXPECT_GT(game::CountNotHome(form_->Cells()), 0);
+    for (int n = 1; n <= 15; ++n) EXPECT_EQ(form_->Tile(n)->Caption(), QString::number(n));
+    ExpectConsistent();
+}
+
+TEST_F(MainFormTest, LayoutPlacesControlsAsDesigned) {
+    EXPECT_EQ(form_->Panel->geometry(), QRect(8, 32, 194, 194));
+    EXPECT_EQ(form_->Panel->Color(), platform::clBtnShadow);
+    EXPECT_EQ(form_->Bevel1->geometry(), QRect(0, 0, 209, 2));
+    const std::pair<QWidget*, QPoint> labels[] = {
+        {form_->RLabel, {4, 10}}, {form_->RestLabel, {52, 2}}, {form_->TLabel, {109, 10}}, {form_->TimeLabel, {158, 2}}};
+    for (auto [label, place] : labels) EXPECT_EQ(label->pos(), place) << label->objectName().toStdString();
+    for (int n = 1; n <= 15; ++n) {
+        EXPECT_EQ(form_->Tile(n)->size(), QSize(48, 48));
+        EXPECT_EQ(form_->Tile(n)->parentWidget(), form_->Panel);
+        EXPECT_EQ(form_->Tile(n)->font().pixelSize(), 32);
+    }
+    EXPECT_EQ(form_->RLabel->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    EXPECT_EQ(form_->TimeLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+TEST_F(MainFormTest, MenuHasItsCaptionsChecksAndShortcut) {
+    const std::pair<QAction*, const char*> items[] = {
+        {form_->Reset, "&Reset"}, {form_->Quit, "&Quit"},     {form_->Easy, "&Easy"},
+        {form_->Normal, "&Normal"}, {form_->Hard, "&Hard"},   {form_->Score, "&Score"},
+        {form_->ReadMe, "&Read Me"}, {form_->About, "&About"}};
+    for (auto [action, text] : items) EXPECT_EQ(action->text(), text);
+    EXPECT_EQ(form_->Game->title(), "&Game");
+    EXPECT_EQ(form_->Option->title(), "&Option");
+    EXPECT_EQ(form_->Help->title(), "&Help");
+    EXPECT_TRUE(form_->N1->isSeparator());
+    EXPECT_EQ(form_->Reset->shortcut(), QKeySequence(Qt::Key_F3));
+}
+
+TEST_F(MainFormTest, ClickingTheNeighbourOfTheBlankSlidesIt) {
+    const game::Square blank = BlankSquare();
+    // A neighbour of the blank that lies on the board.
+    const game::Square from = blank.col > 1 ? game::Square{blank.col - 1, blank.row} : game::Square{blank.col + 1, blank.row};
+    const int n = form_->Cells()[from.col][from.row];
+    const QPoint before = form_->Tile(n)->pos();
+
+    ClickTile(n);
+
+    EXPECT_EQ(form_->Cells()[blank.col][blank.row], n);
+    EXPECT_EQ(form_->Cells()[from.col][from.row], game::Blank);
+    EXPECT_EQ(form_->Tile(n)->pos(), before + QPoint((blank.col - from.col) * 48, 0));
+    EXPECT_EQ(form_->IsStarted(), 1);
+    EXPECT_EQ(form_->Timer->Interval(), 1000);
+    ExpectConsistent();
+
+    // The tile just moved goes back.
+    ClickTile(n);
+    EXPECT_EQ(form_->Cells()[from.col][from.row], n);
+    EXPECT_EQ(form_->Tile(n)->pos(), before);
+    ExpectConsistent();
+}
+
+TEST_F(MainFormTest, FirstClickOnATileThatCannotMoveStartsTheClock) {
+    const game::Square blank = BlankSquare();
+    // A square diagonal to the blank.
+    const game::Square far{blank.col > 1 ? blank.col - 1 : blank.col + 1, blank.row > 1 ? blank.row - 1 : blank.row + 1};
+    const int n = form_->Cells()[far.col][far.row];
+    const game::Board before = form_->Cells();
+    const int beeps = platform::BeepCount();
+
+    ClickTile(n);
+
+    EXPECT_EQ(form_->Cells(), before);
+    EXPECT_EQ(form_->IsStarted(), 1);
+    EXPECT_EQ(form_->Timer->Interval(), 1000);
+    EXPECT_EQ(platform::BeepCount(), beeps);
+}
+
+TEST_F(MainFormTest, ClickingTheEmptySquareOnlyBeeps) {
+    const game::Square blank = BlankSquare();
+    const game::Board before = form_->Cells();
+    const int beeps = platform::BeepCount();
+
+    ClickAt(form_->Panel, QPoint(game::PanelLeft(blank.col, 48) + 24, game::PanelTop(blank.row, 48) + 24));
+
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(form_->Cells(), before);
+    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(form_->Timer->Interval(), 0);
+}
+
+TEST_F(MainFormTest, LevelsChangeWhatTheTilesShow) {
+    form_->Hard->trigger();
+    EXPECT_TRUE(form_->Hard->isChecked());
+    EXPECT_FALSE(form_->Easy->isChecked());
+    EXPECT_EQ(form_->Level(), 2);
+    EXPECT_EQ(Captions(), QStringList(15, "?"));
+    ExpectConsistent();
+
+    form_->Normal->trigger();
+    EXPECT_EQ(form_->Level(), 1);
+    EXPECT_FALSE(form_->Hard->isChecked());
+    for (int n = 1; n <= 15; ++n)
+        EXPECT_EQ(form_->Tile(n)->Caption(), game::AtHome(form_->Cells(), n) ? "!" : QString::number(n));
+
+    form_->Easy->trigger();
+    EXPECT_EQ(form_->Level(), 0);
+    for (int n = 1; n <= 15; ++n) EXPECT_EQ(form_->Tile(n)->Caption(), QString::number(n));
+
+    // Choosing the checked level keeps it checked and deals anew.
+    ClickTile(1);
+    ASSERT_EQ(form_->IsStarted(), 1);
+    form_->Easy->trigger();
+    EXPECT_TRUE(form_->Easy->isChecked());
+    EXPECT_EQ(int(form_->Easy->isChecked()) + form_->Normal->isChecked() + form_->Hard->isChecked(), 1);
+    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(form_->Timer->Interval(), 0);
+}
+
+TEST_F(MainFormTest, NormalMarksATileOnceItHasBeenHome) {
+    form_->Normal->trigger();
+    // Rows 1 and 2 home; 12 one step from home, 11 and 15 away.
+    form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
+    form_->Tile(12)->SetCaption("12");
+
+    ClickTile(12);
+    EXPECT_EQ(form_->Tile(12)->Caption(), "!");
+    EXPECT_EQ(form_->Tile(12)->Color(), platform::clYellow);
+    EXPECT_EQ(form_->RestCaption(), "02");
+
+    ClickTile(12);  // away again: the mark stays, the colour goes
+    EXPECT_EQ(form_->Tile(12)->Caption(), "!");
+    EXPECT_EQ(form_->Tile(12)->Color(), platform::clBtnFace);
+    EXPECT_EQ(form_->RestCaption(), "03");
+}
+
+TEST_F(MainFormTest, EasyAndHardNeverChangeCaptionsDuringAGame) {
+    for (QAction* level : {form_->Easy, form_->Hard}) {
+        level->trigger();
+        const QStringList before = Captions();
+        form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
+        ClickTile(12);
+        EXPECT_EQ(form_->Tile(12)->Color(), platform::clYellow);
+        EXPECT_EQ(Captions(), before);
+    }
+}
+
+TEST_F(MainFormTest, ClockTicksIntoTheTimeLabel) {
+    ClickTile(1);
+    const std::pair<int, const char*> marks[] = {{1, "001"}, {9, "009"}, {10, "010"}, {99, "099"}, {100, "100"}, {999, "999"}};
+    int ticks = 0;
+    for (auto [at, text] : marks) {
+        while (ticks < at) {
+            form_->TimerTimer();
+            ++ticks;
+        }
+        EXPECT_EQ(form_->TimeCaption(), text);
+        EXPECT_EQ(form_->ElapsedSeconds(), at);
+    }
+}
+
+TEST_F(MainFormTest, TheRealTimerTicksOncePerSecond) {
+    ClickTile(1);
+    QTest::qWait(1100);
+    EXPECT_EQ(form_->TimeCaption(), "001");
+}
+
+TEST_F(MainFormTest, ThousandthTickEndsTheGame) {
+    form_->Normal->trigger();
+    ClickTile(1);
+    const int beeps = platform::BeepCount();
+    ModalCloser closer;
+    for (int i = 0; i < 999; ++i) form_->TimerTimer();
+    EXPECT_EQ(form_->TimeCaption(), "999");
+    EXPECT_EQ(platform::BeepCount(), beeps);
+
+    form_->TimerTimer();
+
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(form_->TimeCaption(), "000");
+    EXPECT_EQ(form_->ElapsedSeconds(), 0);
+    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(form_->Timer->Interval(), 0);
+    EXPECT_EQ(form_->Level(), 1);
+    ExpectConsistent();
+}
+
+TEST_F(MainFormTest, SolvingWithOneClickEndsTheGameAndDealsAnew) {
+    form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}));
+    const int beeps = platform::BeepCount();
+    ModalCloser closer;
+
+    ClickTile(15);
+
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_GT(game::CountNotHome(form_->Cells()), 0);
+    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(form_->Timer->Interval(), 0);
+    EXPECT_EQ(form_->TimeCaption(), "000");
+    ExpectConsistent();
+}
+
+TEST_F(MainFormTest, ResetAndF3GiveUpARunningGame) {
+    ClickTile(1);
+    form_->TimerTimer();
+    ASSERT_EQ(form_->TimeCaption(), "001");
+
+    QTest::keyClick(form_, Qt::Key_F3);
+
+    EXPECT_EQ(form_->TimeCaption(), "000");
+    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(form_->Timer->Interval(), 0);
+    ExpectConsistent();
+}
+
+TEST_F(MainFormTest, QuitClosesLikeTheCloseBox) {
+    form_->Quit->trigger();
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST(MainFormStart, SameSecondDealsTheSameBoard) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    // Retry if the second turned over between the two windows.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto t0 = std::time(nullptr);
+        TMainForm a, b;
+        if (std::time(nullptr) != t0) continue;
+        EXPECT_EQ(a.Cells(), b.Cells());
+        break;
+    }
+    QDir::setCurrent(previous);
+}
+
+}  // namespace
