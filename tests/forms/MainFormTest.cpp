@@ -7,77 +7,12 @@
 
 #include "forms/main/Zelumo_U.h"
 #include "platform/Beep.h"
+#include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
 
 namespace {
 
-game::Board FromRows(std::initializer_list<int> rows) {
-    game::Board b;
-    for (auto& c : b) c.fill(game::Wall);
-    auto it = rows.begin();
-    for (int row = 1; row <= 4; ++row)
-        for (int col = 1; col <= 4; ++col) b[col][row] = *it++;
-    return b;
-}
-
-class MainFormTest : public testing::Test {
-protected:
-    void SetUp() override {
-        // Closing the window writes the ranking file into the current directory.
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        form_ = new TMainForm();
-        MainForm = form_;
-        form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
-    }
-    void TearDown() override {
-        MainForm = nullptr;
-        delete form_;
-        QDir::setCurrent(previous_);
-    }
-
-    // Clicks a widget through the window, so the hit test is real.
-    void ClickAt(QWidget* target, QPoint local) {
-        QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, target->mapTo(form_, local));
-    }
-    void ClickTile(int n) { ClickAt(form_->Tile(n), form_->Tile(n)->rect().center()); }
-
-    game::Square SquareOfPanel(int n) const {
-        const platform::TPanel* p = form_->Tile(n);
-        return game::SquareAt(p->x(), p->y(), p->width(), p->height());
-    }
-
-    game::Square BlankSquare() const {
-        for (int col = 1; col <= 4; ++col)
-            for (int row = 1; row <= 4; ++row)
-                if (form_->Cells()[col][row] == game::Blank) return {col, row};
-        return {0, 0};
-    }
-
-    // Every panel stands on the square that holds its tile; the rest text counts.
-    void ExpectConsistent() const {
-        const game::Board& b = form_->Cells();
-        ASSERT_TRUE(game::IsValid(b));
-        for (int n = 1; n <= 15; ++n) {
-            const game::Square sq = SquareOfPanel(n);
-            EXPECT_EQ(b[sq.col][sq.row], n) << "panel " << n;
-            EXPECT_EQ(form_->Tile(n)->Color(), game::AtHome(b, n) ? platform::clYellow : platform::clBtnFace);
-        }
-        EXPECT_EQ(form_->RestCaption().toStdString(), game::RestText(game::CountNotHome(b)));
-    }
-
-    QStringList Captions() const {
-        QStringList out;
-        for (int n = 1; n <= 15; ++n) out << form_->Tile(n)->Caption();
-        return out;
-    }
-
-    QTemporaryDir dir_;
-    QString previous_;
-    TMainForm* form_ = nullptr;
-};
+using MainFormTest = MainFormFixture;
 
 TEST_F(MainFormTest, StartsWithAShuffledBoardAndAStoppedClock) {
     EXPECT_EQ(form_->windowTitle(), "Zelumo");
