@@ -45,11 +45,11 @@ WalkStats RandomWalk(Board& board) {
     return stats;
 }
 
-WalkStats Deal(Board& board) {
+WalkStats Deal(Board& board, Walk walk) {
     WalkStats stats;
     do {
         SetSolved(board);
-        stats = RandomWalk(board);
+        stats = walk(board);
     } while (CountNotHome(board) == 0);
     return stats;
 }

@@ -42,8 +42,10 @@ void SetSolved(Board& board);
 WalkStats RandomWalk(Board& board);
 
 // A new deal: the solved layout walked at random, walked again from the
-// solved layout (continuing the generator) while it comes out solved.
-WalkStats Deal(Board& board);
+// solved layout (continuing the generator) while it comes out solved, so a
+// deal never starts as a won game.
+using Walk = WalkStats (*)(Board&);
+WalkStats Deal(Board& board, Walk walk = RandomWalk);
 
 // Slides tile n on square at into the first blank of its left, right,
 // upper and lower neighbours. Returns the step taken, or nothing.

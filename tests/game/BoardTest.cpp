@@ -106,21 +106,21 @@ TEST(Shuffle, SolvedLayout) {
 }
 
 TEST(Shuffle, DealsAgainWhenTheWalkComesBackSolved) {
-    // Find a seed whose first walk returns to the solved layout, if any is
-    // near; Deal must then go on with the sequence.
+    // A real walk almost never returns to the solved layout; stand in for
+    // one that does, twice, before walking for real.
+    static int walks;
+    walks = 0;
+    auto walk = [](game::Board& b) {
+        return ++walks <= 2 ? game::WalkStats{} : game::RandomWalk(b);
+    };
+    game::srand(1);
     game::Board b;
-    for (std::uint32_t seed = 0; seed < 200000; ++seed) {
-        game::srand(seed);
-        game::SetSolved(b);
-        game::RandomWalk(b);
-        if (game::CountNotHome(b) != 0) continue;
-        game::srand(seed);
-        game::Deal(b);
-        EXPECT_GT(game::CountNotHome(b), 0);
-        EXPECT_TRUE(game::IsValid(b));
-        return;
-    }
-    GTEST_SKIP() << "no solved walk among the seeds tried";
+    game::Deal(b, walk);
+    EXPECT_EQ(walks, 3);
+    EXPECT_TRUE(game::IsValid(b));
+    // The third walk started from the solved layout with the untouched
+    // sequence, so it is the seed-one deal.
+    EXPECT_EQ(Rows(b), (std::vector<int>{11, 5, 4, 1, 10, 15, 0, 9, 13, 3, 6, 2, 7, 8, 14, 12}));
 }
 
 struct SlideCase {
