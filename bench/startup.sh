@@ -17,28 +17,33 @@ for f in "$timer" "$game" "$bare"; do
 done
 
 work=$(mktemp -d)
-fifo="$work/displayfd"
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+# A display number of our own: BENCH_DISPLAY, or the first free one from 104.
+n=${BENCH_DISPLAY:-}
+if [ -z "$n" ]; then
+  for n in $(seq 104 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+fi
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-read -r -t 10 n <"$fifo" || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$n"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xdpyinfo >/dev/null 2>&1 || { echo "Xvfb :$n did not start"; exit 1; }
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 # The ranking file lands in the current directory.
 cd "$work"
 
-measure() { "$timer" --settle "${SETTLE_MS:-300}" -- "$1"; }
+measure() { "$timer" --settle "${SETTLE_MS:-300}" -- "$@"; }
 
 # Warm-up: page cache, font cache.
-for _ in 1 2; do measure "$bare" >/dev/null; measure "$game" >/dev/null; done
+for _ in 1 2; do measure "$bare" >/dev/null; measure "$game" >/dev/null; measure "$bare" --text >/dev/null; done
 
-: >"$work/bare" ; : >"$work/game"
+: >"$work/bare" ; : >"$work/game"; : >"$work/text"
 for ((i = 0; i < runs; i++)); do
   measure "$bare" >>"$work/bare"
   measure "$game" >>"$work/game"
+  measure "$bare" --text >>"$work/text"
 done
 
 median() {  # FIELD FILE
@@ -46,13 +51,20 @@ median() {  # FIELD FILE
 }
 bt=$(median map_ms "$work/bare"); gt=$(median map_ms "$work/game")
 br=$(median rss_kb "$work/bare"); gr=$(median rss_kb "$work/game")
+tt=$(median map_ms "$work/text"); tr=$(median rss_kb "$work/text")
 
 echo "start-up, median of $runs runs each (after 2 warm-up runs)"
 printf '%-14s %10s %10s\n' "" "map (ms)" "RSS (MB)"
 awk -v t="$bt" -v r="$br" 'BEGIN {printf "%-14s %10.1f %10.1f\n", "bare window", t, r/1024}'
+awk -v t="$tt" -v r="$tr" 'BEGIN {printf "%-14s %10.1f %10.1f\n", "bare + text", t, r/1024}'
 awk -v t="$gt" -v r="$gr" 'BEGIN {printf "%-14s %10.1f %10.1f\n", "Zelumo", t, r/1024}'
 awk -v bt="$bt" -v gt="$gt" -v br="$br" -v gr="$gr" 'BEGIN {
   ratio = gt / bt; extra = (gr - br) / 1024
   printf "time ratio     %.2f x bare   (target <= 1.30): %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED"
   printf "extra memory   %+.1f MB      (target <= +8.0 MB): %s\n", extra, extra <= 8 ? "met" : "MISSED"
+}'
+# What a window with a menu and a label pays anyway (font database and engines,
+# menu style), for telling the program's own cost from Qt's.
+awk -v tt="$tt" -v gt="$gt" -v tr="$tr" -v gr="$gr" 'BEGIN {
+  printf "against bare + text: %.2f x time, %+.1f MB\n", gt / tt, (gr - tr) / 1024
 }'
