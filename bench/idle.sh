@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# CPU time and wake-ups of the running game with its clock running, on a
+# private Xvfb. Starts build/Zelumo, clicks two tiles (the first click of a
+# game starts the clock) and samples /proc over SECONDS (default 60).
+#
+#   bench/idle.sh [SECONDS] [BUILD_DIR]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+secs=${1:-60}
+build=$(cd "${2:-$here/build}" && pwd)
+game="$build/Zelumo"
+[ -x "$game" ] || { echo "missing $game: build first"; exit 1; }
+
+work=$(mktemp -d)
+n=${BENCH_DISPLAY:-}
+if [ -z "$n" ]; then
+  for n in $(seq 104 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
+fi
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$n"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+cd "$work"
+"$game" &
+pid=$!
+trap 'kill $pid 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+id=""
+for _ in $(seq 100); do
+  id=$(xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | head -n1 || true)
+  [ -n "$id" ] && break
+  sleep 0.05
+done
+[ -n "$id" ] || { echo "the window did not show"; exit 1; }
+# Client y of the first tile row: the menu bar's height plus 32 + 1 + 24.
+eval "$(xdotool getwindowgeometry --shell "$id")"
+menu=$((HEIGHT - 233))
+xdotool mousemove --window "$id" $((8 + 1 + 24)) $((menu + 32 + 1 + 24)) click 1
+xdotool mousemove --window "$id" $((8 + 1 + 48 + 24)) $((menu + 32 + 1 + 24)) click 1
+xdotool mousemove --window "$id" 300 300  # off the window
+sleep 1.5
+
+hz=$(getconf CLK_TCK)
+cpu() { awk '{print $14 + $15}' "/proc/$pid/stat"; }  # utime + stime, ticks
+switches() {  # voluntary context switches (sleeps) of every thread
+  cat /proc/"$pid"/task/*/status | awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}'
+}
+threads() { ls /proc/"$pid"/task | wc -l; }
+per_thread() {
+  for t in /proc/"$pid"/task/*; do
+    printf '%s %s\n' "$(cat "$t/comm")" "$(awk '/^voluntary_ctxt_switches/ {s += $2} END {print s}' "$t/status")"
+  done
+}
+c0=$(cpu); s0=$(switches); t0=$(date +%s.%N); per_thread >"$work/before"
+sleep "$secs"
+c1=$(cpu); s1=$(switches); t1=$(date +%s.%N); per_thread >"$work/after"
+echo "idle with the clock running, over $(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.1f", b - a}') s ($(threads) threads)"
+awk -v c="$((c1 - c0))" -v hz="$hz" -v s="$secs" 'BEGIN {
+  ms = c * 1000 / hz
+  printf "CPU time        %.0f ms (%.3f %% of one core; resolution %.0f ms)\n", ms, ms / (s * 10), 1000 / hz
+}'
+awk -v w="$((s1 - s0))" -v s="$secs" 'BEGIN {printf "wake-ups        %d voluntary context switches, %.2f per second (target about 1: one tick a second)\n", w, w / s}'
+paste "$work/before" "$work/after" | awk -v s="$secs" '{printf "  thread %-16s %.2f per second\n", $1, ($4 - $2) / s}'
