@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
@@ -30,6 +31,15 @@ int MovableTile(const TMainForm& form) {
     return 0;
 }
 
+// Counts the paint events a widget receives, to show the repaint is measured.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
 struct Window {
     TMainForm form;
     Window() {
@@ -51,6 +61,8 @@ void BM_TileClick(benchmark::State& state) {
         return;
     }
     platform::TPanel* tile = w.form.Tile(n);
+    PaintCounter counter;
+    tile->installEventFilter(&counter);
     for (auto _ : state) {
         const QPoint before = tile->pos();
         switch (n) {  // the handler the panel's click calls
@@ -76,6 +88,8 @@ void BM_TileClick(benchmark::State& state) {
             break;
         }
     }
+    state.counters["tile_paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+    tile->removeEventFilter(&counter);
     w.form.ResetClick();
 }
 BENCHMARK(BM_TileClick)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libxcb1-dev desktop-file-utils
   fonts-ipafont-gothic
   xvfb xauth x11-utils xdotool imagemagick faketime
   clang libclang-rt-14-dev
