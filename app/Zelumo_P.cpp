@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include "forms/AppIcon.h"
+#include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
@@ -8,15 +10,20 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelumo"));
+    QApplication::setWindowIcon(ProgramIconSet());
     platform::InstallFontSubstitutions();
     try {
         MainForm = new TMainForm();
+        // Hidden until Help > Read Me.
+        RdMe = new TRdMe();
         platform::CenterOnScreen(MainForm);
         MainForm->show();
         app.exec();
     } catch (const platform::Exception& e) {
         platform::ShowException(e);
     }
+    delete RdMe;
+    RdMe = nullptr;
     delete MainForm;
     MainForm = nullptr;
     return 0;

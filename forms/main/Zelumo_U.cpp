@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QMenuBar>
 
+#include "forms/dialogs/About_U.h"
+#include "forms/dialogs/Read.h"
 #include "platform/Beep.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
@@ -16,18 +18,23 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-void SetCaption(QLabel* label, const std::string& text) { label->setText(QString::fromStdString(text)); }
+void SetCaption(TExLabel* label, const std::string& text) { label->SetCaption(QString::fromStdString(text)); }
 
-QLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int pixelHeight, QRect place) {
-    auto* label = new QLabel(caption, parent);
-    label->setFont(LayoutFont(kPGothic, pixelHeight, true));
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, ColorToQColor(color));
-    pal.setColor(QPalette::Window, ColorToQColor(clBtnFace));
-    label->setPalette(pal);
-    label->setAutoFillBackground(true);
-    label->setAlignment(Qt::AlignCenter);
+// The counters and their captions: black relief two pixels right and down.
+TExLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int pixelHeight, QRect place) {
+    auto* label = new TExLabel(parent);
     label->setGeometry(place);
+    label->SetBackFont(clBlack);
+    label->SetFont3D(true);
+    label->SetDrawOutLine(false);
+    label->SetFontDepth(2);
+    label->SetEdgeDepth(10);
+    label->SetOutLineColor(clBlack);
+    label->SetAlignment(taCenter);
+    label->SetColor(clBtnFace);
+    label->SetFontColor(color);
+    label->SetFont(LayoutFont(kPGothic, pixelHeight, true));
+    label->SetCaption(caption);
     return label;
 }
 
@@ -89,6 +96,8 @@ TMainForm::TMainForm(QWidget* owner)
     connect(Easy, &QAction::triggered, this, &TMainForm::EasyClick);
     connect(Normal, &QAction::triggered, this, &TMainForm::NormalClick);
     connect(Hard, &QAction::triggered, this, &TMainForm::HardClick);
+    connect(ReadMe, &QAction::triggered, this, &TMainForm::ReadMeClick);
+    connect(About, &QAction::triggered, this, &TMainForm::AboutClick);
     connect(Timer, &TTimer::Timer, this, &TMainForm::TimerTimer);
     void (TMainForm::*const clicks[16])() = {
         nullptr, &TMainForm::Panel1Click, &TMainForm::Panel2Click, &TMainForm::Panel3Click,
@@ -232,4 +241,17 @@ void TMainForm::TimerTimer() {
     ++Elapsed;
     if (Elapsed >= 1000) GameOver();
     SetCaption(TimeLabel, game::TimeText(Elapsed));
+}
+
+void TMainForm::ReadMeClick() {
+    MessageBeep(MB_OK);
+    RdMe->ShowOrRaise();
+}
+
+void TMainForm::AboutClick() {
+    AboutBox = new TAboutBox();
+    MessageBeep(MB_OK);
+    AboutBox->exec();
+    delete AboutBox;
+    AboutBox = nullptr;
 }

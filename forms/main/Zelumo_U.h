@@ -2,9 +2,9 @@
 #include <array>
 #include <cstdint>
 
-#include <QLabel>
 #include <QMainWindow>
 
+#include "controls/Exlabl3D.h"
 #include "game/Board.h"
 #include "platform/Widgets.h"
 
@@ -35,10 +35,10 @@ public:
     QAction* ReadMe;
     QAction* About;
     platform::TTimer* Timer;
-    QLabel* RLabel;
-    QLabel* TLabel;
-    QLabel* RestLabel;
-    QLabel* TimeLabel;
+    TExLabel* RLabel;
+    TExLabel* TLabel;
+    TExLabel* RestLabel;
+    TExLabel* TimeLabel;
     platform::TBevel* Bevel1;
     platform::TPanel* Panel;
 
@@ -48,8 +48,8 @@ public:
     // The level lives in the Option menu's check marks: 0 Easy, 1 Normal, 2 Hard.
     int Level() const;
     // The clock's caption is the clear time the result dialog reads.
-    QString TimeCaption() const { return TimeLabel->text(); }
-    QString RestCaption() const { return RestLabel->text(); }
+    QString TimeCaption() const { return TimeLabel->Caption(); }
+    QString RestCaption() const { return RestLabel->Caption(); }
 
     const game::Board& Cells() const { return Board; }
     int ElapsedSeconds() const { return Elapsed; }
@@ -65,6 +65,8 @@ public slots:
     void EasyClick();
     void NormalClick();
     void HardClick();
+    void ReadMeClick();
+    void AboutClick();
     void TimerTimer();
     void Panel1Click() { TileClick(1); }
     void Panel2Click() { TileClick(2); }

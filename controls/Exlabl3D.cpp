@@ -1,0 +1,126 @@
+#include "controls/Exlabl3D.h"
+
+#include <QPainter>
+
+#include "platform/DrawText.h"
+
+using namespace platform;
+
+TExLabel::TExLabel(QWidget* owner) : TCustomLabel(owner) {}
+
+void TExLabel::SetBackFont(TColor value) {
+    if (value == FBackFont) return;
+    FBackFont = value;
+    if (FFont3D) EraseRepaint();
+    Repaint();
+}
+
+void TExLabel::SetStyle3D(TStyle3D value) {
+    if (value == FStyle3D) return;
+    FStyle3D = value;
+    EraseRepaint();
+    Repaint();
+}
+
+void TExLabel::SetFont3D(bool value) {
+    if (value == FFont3D) return;
+    FFont3D = value;
+    EraseRepaint();
+    Repaint();
+}
+
+void TExLabel::SetLabelType(TLabelType value) {
+    if (value == FLabelType) return;
+    FLabelType = value;
+    EraseRepaint();
+    Repaint();
+}
+
+void TExLabel::SetFontDepth(std::uint8_t value) {
+    if (value == FFontDepth) return;
+    FFontDepth = value;
+    if (FFont3D) EraseRepaint();
+    Repaint();
+}
+
+void TExLabel::SetEdgeDepth(std::uint8_t value) {
+    if (value == FEdgeDepth) return;
+    FEdgeDepth = value;
+    if (FLabelType == lbRoundRect) EraseRepaint();
+    Repaint();
+}
+
+void TExLabel::SetOutLineColor(TColor value) {
+    if (value == FOutLineColor) return;
+    FOutLineColor = value;
+    if (FDrawOutLine) Repaint();
+}
+
+void TExLabel::SetDrawOutLine(bool value) {
+    if (value == FDrawOutLine) return;
+    FDrawOutLine = value;
+    Repaint();
+}
+
+void TExLabel::Paint(QPainter& canvas) {
+    const int width = contentsRect().width();
+    const int height = contentsRect().height();
+    canvas.setClipRect(QRect(0, 0, width, height), Qt::IntersectClip);
+    canvas.setRenderHint(QPainter::Antialiasing, false);
+
+    const QString labelText = LabelText();
+    const unsigned flags = DrawFlags();
+
+    if (!Transparent()) {
+        const QColor fill = ColorToQColor(Color());
+        QPen pen(ColorToQColor(FDrawOutLine ? FOutLineColor : Color()));
+        pen.setWidth(0);  // one pixel, whatever the transform
+        canvas.setPen(pen);
+        canvas.setBrush(fill);
+        // A stroked shape covers its rectangle plus one pixel.
+        const QRect shape(0, 0, width - 1, height - 1);
+        switch (FLabelType) {
+        case lbRectangle: canvas.drawRect(shape); break;
+        case lbCircle: canvas.drawEllipse(shape); break;
+        case lbRoundRect:
+            canvas.drawRoundedRect(shape, FEdgeDepth / 2.0, FEdgeDepth / 2.0, Qt::AbsoluteSize);
+            break;
+        }
+        canvas.setBrush(Qt::NoBrush);
+    }
+
+    struct Copy {
+        TColor color;
+        int shift;
+    };
+    QString text = labelText;
+    Copy first{FontColor(), 0};
+    bool second = false;
+    if (!isEnabled()) {
+        first = {clWhite, 1};
+        second = true;
+    } else if (!FFont3D) {
+        first = {FontColor(), 0};
+    } else {
+        text = Caption();
+        const int depth = FFontDepth;
+        first = {FBackFont, FStyle3D == bsLowered ? depth : -depth};
+        second = true;
+    }
+    const TColor face = isEnabled() ? FontColor() : clGray;
+
+    QRect r(first.shift, first.shift, width, height);
+    QRect measured = r;
+    const int h = DrawText(nullptr, font(), text, measured, flags | DT_CALCRECT);
+    const int top = (r.top() + r.top() + height - h) / 2;  // truncates toward zero
+    r.setTop(top);
+    r.setHeight(h);
+
+    canvas.setPen(ColorToQColor(first.color));
+    DrawText(&canvas, font(), text, r, flags);
+    if (second) {
+        r.translate(-first.shift, -first.shift);
+        canvas.setPen(ColorToQColor(face));
+        DrawText(&canvas, font(), text, r, flags);
+    }
+}

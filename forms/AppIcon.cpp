@@ -1,0 +1,7 @@
+#include "forms/AppIcon.h"
+
+#include "assets/Zelumo.xpm"
+
+QPixmap ProgramPixmap() { return QPixmap(Zelumo_xpm); }
+
+QIcon ProgramIconSet() { return QIcon(ProgramPixmap()); }

@@ -1,0 +1,30 @@
+#pragma once
+#include <QDialog>
+
+#include "controls/CustomLabel.h"
+#include "platform/Widgets.h"
+
+class QLabel;
+class QPushButton;
+
+// Help > About: icon, name, version, maker and copyright. A new box for
+// every showing.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(QWidget* owner = nullptr);
+
+    platform::TPanel* Panel1;
+    QLabel* ProgramIcon;
+    TCustomLabel* ProductName;
+    TCustomLabel* Version;
+    TCustomLabel* Copyright;
+    TCustomLabel* Comments;
+    QPushButton* OKButton;
+
+protected:
+    // There is no cancel button, so Escape does nothing.
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+extern TAboutBox* AboutBox;

@@ -1,0 +1,29 @@
+#pragma once
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace platform {
+
+// The text-drawing flags our labels use, with their desktop values.
+constexpr unsigned DT_LEFT = 0x0;
+constexpr unsigned DT_CENTER = 0x1;
+constexpr unsigned DT_RIGHT = 0x2;
+constexpr unsigned DT_WORDBREAK = 0x10;
+constexpr unsigned DT_EXPANDTABS = 0x40;
+constexpr unsigned DT_CALCRECT = 0x400;
+constexpr unsigned DT_NOPREFIX = 0x800;
+
+// Lays out text in a rectangle: line breaks, word breaks with DT_WORDBREAK,
+// tab stops every eight average character widths with DT_EXPANDTABS, each
+// line left, centred or right, the first at the top. Without DT_NOPREFIX
+// "&x" underlines x and "&&" draws "&". Draws clipped to rect with the
+// painter's pen; with DT_CALCRECT draws nothing and widens or narrows rect
+// to the text instead (right = left + widest line, bottom = top + height).
+// Returns the height of the laid-out text. painter may be null when only
+// measuring.
+int DrawText(QPainter* painter, const QFont& font, const QString& text, QRect& rect, unsigned flags);
+
+}  // namespace platform
