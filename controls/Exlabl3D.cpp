@@ -116,8 +116,12 @@ void TExLabel::Paint(QPainter& canvas) {
     r.setTop(top);
     r.setHeight(h);
 
-    canvas.setPen(ColorToQColor(first.color));
-    DrawText(&canvas, font(), text, r, flags);
+    // A back copy right under the face is hidden by it; drawn anyway, it
+    // would darken the face's smoothed edges.
+    if (!second || first.shift != 0) {
+        canvas.setPen(ColorToQColor(first.color));
+        DrawText(&canvas, font(), text, r, flags);
+    }
     if (second) {
         r.translate(-first.shift, -first.shift);
         canvas.setPen(ColorToQColor(face));

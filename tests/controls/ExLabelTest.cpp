@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+
+#include "controls/Exlabl3D.h"
+#include "platform/DrawText.h"
+#include "platform/Fonts.h"
+
+using namespace platform;
+
+namespace {
+
+const QRgb kParent = qRgb(255, 0, 255);
+const QRgb kFill = qRgb(200, 220, 240);
+const QRgb kFace = qRgb(0, 0, 255);
+const QRgb kBack = qRgb(0, 255, 0);
+
+TColor ToColor(QRgb c) { return RGBColor(qRed(c), qGreen(c), qBlue(c)); }
+
+// Aliased glyphs, so that pixels are either ink or not.
+QFont CrispFont(int pixelHeight = 27) {
+    QFont f = LayoutFont(kPGothic, pixelHeight, true);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+// A parent of a known colour with one label on it.
+struct Stage {
+    QWidget parent;
+    TExLabel* label;
+
+    Stage() {
+        parent.resize(240, 120);
+        QPalette pal = parent.palette();
+        pal.setColor(QPalette::Window, QColor(kParent));
+        parent.setPalette(pal);
+        parent.setAutoFillBackground(true);
+        label = new TExLabel(&parent);
+        label->SetColor(ToColor(kFill));
+        label->SetFontColor(ToColor(kFace));
+        label->SetFont(CrispFont());
+    }
+
+    // A fixed-size label, larger than its text.
+    void Fixed(const QString& caption, QRect place = {20, 20, 130, 60}) {
+        label->SetAutoSize(false);
+        label->setGeometry(place);
+        label->SetCaption(caption);
+    }
+
+    QImage Parent() {
+        QImage img(parent.size(), QImage::Format_RGB32);
+        img.fill(Qt::black);
+        parent.render(&img);
+        return img;
+    }
+    QImage Shot() { return Parent().copy(label->geometry()); }
+};
+
+// Where the flat look puts ink: the face alone.
+QImage FlatShot(Stage& s) {
+    const bool font3d = s.label->Font3D();
+    const bool enabled = s.label->isEnabled();
+    s.label->SetFont3D(false);
+    s.label->setEnabled(true);
+    QImage img = s.Shot();
+    s.label->SetFont3D(font3d);
+    s.label->setEnabled(enabled);
+    return img;
+}
+
+bool Ink(const QImage& flat, int x, int y) {
+    return x >= 0 && y >= 0 && x < flat.width() && y < flat.height() && flat.pixel(x, y) == kFace;
+}
+
+// A copy of the flat ink at the given shift in one colour, then the face
+// in another on top, over the fill.
+QImage Compose(const QImage& flat, int shift, QRgb back, QRgb face, QRgb fill) {
+    QImage out(flat.size(), QImage::Format_RGB32);
+    for (int y = 0; y < flat.height(); ++y)
+        for (int x = 0; x < flat.width(); ++x)
+            out.setPixel(x, y, Ink(flat, x, y) ? face : Ink(flat, x - shift, y - shift) ? back : fill);
+    return out;
+}
+
+int CountInk(const QImage& img, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == colour;
+    return n;
+}
+
+}  // namespace
+
+TEST(ExLabel, InitialValues) {
+    TExLabel label;
+    EXPECT_EQ(label.BackFont(), clYellow);
+    EXPECT_EQ(label.Style3D(), bsLowered);
+    EXPECT_FALSE(label.Font3D());
+    EXPECT_EQ(label.LabelType(), lbRectangle);
+    EXPECT_EQ(label.FontDepth(), 1);
+    EXPECT_EQ(label.EdgeDepth(), 10);
+    EXPECT_EQ(label.OutLineColor(), clBlack);
+    EXPECT_FALSE(label.DrawOutLine());
+    EXPECT_EQ(label.Alignment(), taLeftJustify);
+    EXPECT_TRUE(label.AutoSize());
+    EXPECT_TRUE(label.ShowAccelChar());
+    EXPECT_FALSE(label.Transparent());
+    EXPECT_FALSE(label.WordWrap());
+    EXPECT_TRUE(label.Caption().isEmpty());
+    EXPECT_EQ(label.size(), QSize(65, 17));
+}
+
+TEST(ExLabel, BackCopyStandsAtItsShift) {
+    struct Case {
+        TStyle3D style;
+        int depth;
+        int shift;
+    } cases[] = {{bsLowered, 2, 2}, {bsLowered, 5, 5}, {bsRaised, 2, -2}, {bsRaised, 4, -4}};
+    for (const Case& c : cases) {
+        Stage s;
+        s.label->SetAlignment(taCenter);
+        s.Fixed(QStringLiteral("Time"));
+        const QImage flat = FlatShot(s);
+        ASSERT_GT(CountInk(flat, kFace), 50);
+        s.label->SetFont3D(true);
+        s.label->SetBackFont(ToColor(kBack));
+        s.label->SetStyle3D(c.style);
+        s.label->SetFontDepth(std::uint8_t(c.depth));
+        EXPECT_EQ(s.Shot(), Compose(flat, c.shift, kBack, kFace, kFill)) << "depth " << c.depth << " style " << int(c.style);
+    }
+}
+
+TEST(ExLabel, DisabledLookIgnoresReliefSettings) {
+    Stage s;
+    s.Fixed(QStringLiteral("Rest"));
+    const QImage flat = FlatShot(s);
+    const QImage expected = Compose(flat, 1, qRgb(255, 255, 255), qRgb(128, 128, 128), kFill);
+    s.label->setEnabled(false);
+    EXPECT_EQ(s.Shot(), expected);
+    s.label->SetFont3D(true);
+    s.label->SetBackFont(clRed);
+    s.label->SetStyle3D(bsRaised);
+    s.label->SetFontDepth(6);
+    EXPECT_EQ(s.Shot(), expected);
+}
+
+TEST(ExLabel, DepthZeroLooksFlat) {
+    for (TStyle3D style : {bsLowered, bsRaised}) {
+        Stage s;
+        s.label->SetFont(LayoutFont(kPGothic, 27, true));  // antialiased, as on screen
+        s.Fixed(QStringLiteral("000"));
+        const QImage flat = s.Shot();
+        s.label->SetFont3D(true);
+        s.label->SetBackFont(clBlack);
+        s.label->SetStyle3D(style);
+        s.label->SetFontDepth(0);
+        EXPECT_EQ(s.Shot(), flat);
+    }
+}
+
+TEST(ExLabel, TransparentLeavesParentAroundText) {
+    Stage s;
+    s.Fixed(QStringLiteral("Rest"));
+    const QImage flat = FlatShot(s);
+    s.label->SetDrawOutLine(true);
+    s.label->SetOutLineColor(clBlack);
+    s.label->SetTransparent(true);
+    s.label->SetLabelType(lbRoundRect);
+    EXPECT_EQ(s.Shot(), Compose(flat, 0, kParent, kFace, kParent));
+}
+
+TEST(ExLabel, ShapesAndOutline) {
+    struct Case {
+        TLabelType type;
+        bool outline;
+        QRgb corner;  // pixel (0, 0)
+        QRgb edge;    // middle of the top edge
+    } cases[] = {
+        {lbRectangle, false, kFill, kFill},
+        {lbRectangle, true, qRgb(0, 0, 0), qRgb(0, 0, 0)},
+        {lbCircle, false, kParent, kFill},
+        {lbCircle, true, kParent, qRgb(0, 0, 0)},
+        {lbRoundRect, true, kParent, qRgb(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        Stage s;
+        s.Fixed(QString(), {20, 20, 80, 40});
+        s.label->SetLabelType(c.type);
+        s.label->SetOutLineColor(clBlack);
+        s.label->SetDrawOutLine(c.outline);
+        const QImage img = s.Shot();
+        const int w = img.width(), h = img.height();
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " outline " << c.outline);
+        for (QPoint p : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1)})
+            EXPECT_EQ(img.pixel(p), c.corner) << p.x() << "," << p.y();
+        EXPECT_EQ(img.pixel(w / 2, 0), c.edge);
+        EXPECT_EQ(img.pixel(w / 2, h - 1), c.edge);
+        EXPECT_EQ(img.pixel(w / 2, h / 2), kFill);  // empty caption: no text
+        EXPECT_EQ(s.Parent().pixel(20 + w, 20 + h / 2), kParent);  // nothing past the label
+    }
+}
+
+TEST(ExLabel, SwitchingToEllipseGivesCornersBackToParent) {
+    Stage s;
+    s.Fixed(QString(), {20, 20, 80, 40});
+    s.parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.parent));
+    EXPECT_EQ(s.parent.grab().toImage().pixel(20, 20), kFill);
+    s.label->SetLabelType(lbCircle);
+    QTest::qWait(20);
+    const QImage img = s.parent.grab().toImage();
+    EXPECT_EQ(img.pixel(20, 20), kParent);
+    EXPECT_EQ(img.pixel(60, 40), kFill);
+}
+
+TEST(ExLabel, AutoSizedLabelCutsOffTheBackCopy) {
+    // The instance settings of the counters, with a caption whose ink
+    // reaches the right edge and the bottom of its line.
+    const QString caption = QStringLiteral("W|");
+    Stage big;
+    big.label->SetFont3D(true);
+    big.label->SetBackFont(ToColor(kBack));
+    big.label->SetFontDepth(2);
+    Stage small;
+    small.label->SetFont3D(true);
+    small.label->SetBackFont(ToColor(kBack));
+    small.label->SetFontDepth(2);
+    small.label->setGeometry(20, 20, 10, 10);
+    small.label->SetCaption(caption);
+    const QSize text = small.label->size();
+    EXPECT_EQ(small.label->pos(), QPoint(20, 20));
+
+    // The same text with room to spare: its back copy is drawn whole.
+    big.Fixed(caption, {20, 20, text.width() + 4, text.height() + 4});
+    const QImage whole = big.Shot();  // face at (0, 2): centring adds 2 rows
+    const QImage cut = small.Shot();
+    ASSERT_EQ(cut.size(), text);
+    EXPECT_EQ(cut, whole.copy(0, 2, text.width(), text.height()));
+    EXPECT_GT(CountInk(whole.copy(text.width(), 2, 2, text.height()), kBack), 0) << "caption reaches no cut column";
+    EXPECT_GT(CountInk(whole.copy(0, 2 + text.height(), text.width(), 2), kBack), 0) << "caption reaches no cut row";
+    // And nothing of it lands on the parent.
+    const QImage parent = small.Parent();
+    for (int y = 20; y < 20 + text.height() + 2; ++y)
+        for (int x = 20 + text.width(); x < 20 + text.width() + 2; ++x) ASSERT_EQ(parent.pixel(x, y), kParent);
+    for (int x = 20; x < 20 + text.width() + 2; ++x)
+        for (int y = 20 + text.height(); y < 20 + text.height() + 2; ++y) ASSERT_EQ(parent.pixel(x, y), kParent);
+}
+
+TEST(ExLabel, AutoSize) {
+    Stage s;
+    const QFontMetrics fm(s.label->Font());
+    s.label->setGeometry(50, 30, 10, 10);
+    s.label->SetCaption(QStringLiteral("000"));
+    EXPECT_EQ(s.label->geometry(), QRect(50, 30, fm.horizontalAdvance(QStringLiteral("000")), fm.height()));
+    s.label->SetFontDepth(7);  // the shift does not count
+    s.label->SetFont3D(true);
+    EXPECT_EQ(s.label->width(), fm.horizontalAdvance(QStringLiteral("000")));
+    s.label->SetCaption(QStringLiteral("0\n00000"));
+    EXPECT_EQ(s.label->geometry(), QRect(50, 30, fm.horizontalAdvance(QStringLiteral("00000")), 2 * fm.height()));
+    EXPECT_EQ(s.label->sizeHint(), s.label->size());
+
+    // Right-aligned text keeps its right edge.
+    s.label->SetAlignment(taRightJustify);
+    const int right = s.label->x() + s.label->width();
+    s.label->SetCaption(QStringLiteral("0"));
+    EXPECT_EQ(s.label->x() + s.label->width(), right);
+    EXPECT_EQ(s.label->width(), fm.horizontalAdvance(QStringLiteral("0")));
+
+    // "&&" measures as one "&"; an empty caption as one space.
+    s.label->SetAlignment(taLeftJustify);
+    s.label->SetCaption(QStringLiteral("a&&b"));
+    EXPECT_EQ(s.label->width(), fm.horizontalAdvance(QStringLiteral("a&b")));
+    s.label->SetCaption(QString());
+    EXPECT_EQ(s.label->size(), QSize(fm.horizontalAdvance(u' '), fm.height()));
+
+    // Off: the size stays.
+    s.label->SetAutoSize(false);
+    s.label->resize(100, 40);
+    s.label->SetCaption(QStringLiteral("00000000"));
+    EXPECT_EQ(s.label->size(), QSize(100, 40));
+    s.label->SetAutoSize(true);
+    EXPECT_EQ(s.label->width(), fm.horizontalAdvance(QStringLiteral("00000000")));
+}
+
+TEST(ExLabel, WordWrapBreaksWithinTheLabelsWidth) {
+    Stage s;
+    const QFontMetrics fm(s.label->Font());
+    s.label->setGeometry(0, 0, 10, 10);
+    s.label->SetCaption(QStringLiteral("ab cd"));
+    const int one = s.label->width();
+    s.label->SetAutoSize(false);
+    s.label->resize(fm.horizontalAdvance(QStringLiteral("ab c")), 10);
+    s.label->SetWordWrap(true);
+    s.label->SetAutoSize(true);
+    EXPECT_EQ(s.label->height(), 2 * fm.height());
+    EXPECT_LT(s.label->width(), one);
+}
+
+TEST(ExLabel, LoneAmpersand) {
+    Stage s;
+    s.Fixed(QStringLiteral("&"));
+    // Flat: "& " with the space underlined, so there is ink.
+    EXPECT_GT(CountInk(s.Shot(), kFace), 0);
+    // Relief: "&" alone, a prefix with nothing to underline.
+    s.label->SetFont3D(true);
+    s.label->SetBackFont(ToColor(kBack));
+    const QImage img = s.Shot();
+    EXPECT_EQ(CountInk(img, kFill), img.width() * img.height());
+    // Without accelerators it is just an ampersand.
+    s.label->SetShowAccelChar(false);
+    EXPECT_GT(CountInk(s.Shot(), kFace), 0);
+}
+
+TEST(ExLabel, SettersRequestRepaintsByTheTable) {
+    struct Case {
+        const char* name;
+        std::function<void(TExLabel&)> before;
+        std::function<void(TExLabel&)> change;
+        int erases;
+        int repaints;
+    } cases[] = {
+        {"BackFont, flat", {}, [](TExLabel& l) { l.SetBackFont(clRed); }, 0, 1},
+        {"BackFont, relief", [](TExLabel& l) { l.SetFont3D(true); }, [](TExLabel& l) { l.SetBackFont(clRed); }, 1, 1},
+        {"BackFont, relief, transparent", [](TExLabel& l) { l.SetFont3D(true); l.SetTransparent(true); },
+         [](TExLabel& l) { l.SetBackFont(clRed); }, 0, 1},
+        {"Style3D", {}, [](TExLabel& l) { l.SetStyle3D(bsRaised); }, 1, 1},
+        {"Style3D, transparent", [](TExLabel& l) { l.SetTransparent(true); },
+         [](TExLabel& l) { l.SetStyle3D(bsRaised); }, 0, 1},
+        {"Font3D", {}, [](TExLabel& l) { l.SetFont3D(true); }, 1, 1},
+        {"LabelType", {}, [](TExLabel& l) { l.SetLabelType(lbCircle); }, 1, 1},
+        {"FontDepth, flat", {}, [](TExLabel& l) { l.SetFontDepth(3); }, 0, 1},
+        {"FontDepth, relief", [](TExLabel& l) { l.SetFont3D(true); }, [](TExLabel& l) { l.SetFontDepth(3); }, 1, 1},
+        {"EdgeDepth, rectangle", {}, [](TExLabel& l) { l.SetEdgeDepth(20); }, 0, 1},
+        {"EdgeDepth, round", [](TExLabel& l) { l.SetLabelType(lbRoundRect); },
+         [](TExLabel& l) { l.SetEdgeDepth(20); }, 1, 1},
+        {"DrawOutLine", {}, [](TExLabel& l) { l.SetDrawOutLine(true); }, 0, 1},
+        {"OutLineColor, no outline", {}, [](TExLabel& l) { l.SetOutLineColor(clRed); }, 0, 0},
+        {"OutLineColor, outline", [](TExLabel& l) { l.SetDrawOutLine(true); },
+         [](TExLabel& l) { l.SetOutLineColor(clRed); }, 0, 1},
+        // Equal values ask for nothing.
+        {"same BackFont", {}, [](TExLabel& l) { l.SetBackFont(clYellow); }, 0, 0},
+        {"same Style3D", {}, [](TExLabel& l) { l.SetStyle3D(bsLowered); }, 0, 0},
+        {"same Font3D", {}, [](TExLabel& l) { l.SetFont3D(false); }, 0, 0},
+        {"same LabelType", {}, [](TExLabel& l) { l.SetLabelType(lbRectangle); }, 0, 0},
+        {"same FontDepth", {}, [](TExLabel& l) { l.SetFontDepth(1); }, 0, 0},
+        {"same EdgeDepth", {}, [](TExLabel& l) { l.SetEdgeDepth(10); }, 0, 0},
+        {"same OutLineColor", [](TExLabel& l) { l.SetDrawOutLine(true); },
+         [](TExLabel& l) { l.SetOutLineColor(clBlack); }, 0, 0},
+        {"same DrawOutLine", {}, [](TExLabel& l) { l.SetDrawOutLine(false); }, 0, 0},
+        {"same Caption", [](TExLabel& l) { l.SetCaption("x"); }, [](TExLabel& l) { l.SetCaption("x"); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TExLabel label;
+        if (c.before) c.before(label);
+        const int erases = label.EraseRequests();
+        const int repaints = label.RepaintRequests();
+        c.change(label);
+        EXPECT_EQ(label.EraseRequests() - erases, c.erases) << c.name;
+        EXPECT_EQ(label.RepaintRequests() - repaints, c.repaints) << c.name;
+    }
+}
+
+TEST(ExLabel, NoPaintWithoutChange) {
+    Stage s;
+    s.Fixed(QStringLiteral("000"));
+    s.parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.parent));
+    QTest::qWait(20);
+    const int painted = s.label->PaintCount();
+    ASSERT_GT(painted, 0);
+    s.label->SetCaption(QStringLiteral("000"));
+    s.label->SetFontDepth(1);
+    s.label->SetOutLineColor(clRed);  // no outline drawn: nothing to show
+    QTest::qWait(20);
+    EXPECT_EQ(s.label->PaintCount(), painted);
+    s.label->SetCaption(QStringLiteral("001"));
+    QTest::qWait(20);
+    EXPECT_GT(s.label->PaintCount(), painted);
+}
+
+TEST(DrawText, PrefixesTabsAndAlignment) {
+    const QFont font = CrispFont(16);
+    const QFontMetrics fm(font);
+    auto render = [&](const QString& text, unsigned flags) {
+        QImage img(200, 40, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        QRect r(0, 0, 200, 40);
+        DrawText(&p, font, text, r, flags);
+        return img;
+    };
+    // "&&" draws one "&".
+    EXPECT_EQ(render(QStringLiteral("a&&b"), 0), render(QStringLiteral("a&b"), DT_NOPREFIX));
+    // "&b" underlines b: the same glyphs plus a line below the baseline.
+    const QImage plain = render(QStringLiteral("ab"), DT_NOPREFIX);
+    const QImage marked = render(QStringLiteral("a&b"), 0);
+    EXPECT_NE(plain, marked);
+    EXPECT_EQ(plain.copy(0, 0, 200, fm.ascent()), marked.copy(0, 0, 200, fm.ascent()));
+    const int bx = fm.horizontalAdvance(u'a');
+    EXPECT_GT(CountInk(marked.copy(bx, fm.ascent(), fm.horizontalAdvance(u'b'), fm.descent()), qRgb(0, 0, 0)),
+              CountInk(plain.copy(bx, fm.ascent(), fm.horizontalAdvance(u'b'), fm.descent()), qRgb(0, 0, 0)));
+    EXPECT_EQ(CountInk(marked.copy(0, fm.ascent(), bx, fm.descent()), qRgb(0, 0, 0)), 0);
+
+    // Tabs stop every eight average character widths.
+    QRect r(0, 0, 500, 50);
+    DrawText(nullptr, font, QStringLiteral("a\tb"), r, DT_EXPANDTABS | DT_CALCRECT);
+    EXPECT_EQ(r.width(), 8 * fm.averageCharWidth() + fm.horizontalAdvance(u'b'));
+
+    // Right and centred lines sit at their edges.
+    auto inkSpan = [](const QImage& img) {
+        int lo = img.width(), hi = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) != qRgb(255, 255, 255)) lo = std::min(lo, x), hi = std::max(hi, x);
+        return std::pair{lo, hi};
+    };
+    const auto left = inkSpan(render(QStringLiteral("MM"), DT_LEFT));
+    const auto right = inkSpan(render(QStringLiteral("MM"), DT_RIGHT));
+    const auto centre = inkSpan(render(QStringLiteral("MM"), DT_CENTER));
+    const int w = fm.horizontalAdvance(QStringLiteral("MM"));
+    EXPECT_EQ(right.first - left.first, 200 - w);
+    EXPECT_EQ(centre.first - left.first, (200 - w) / 2);
+}
