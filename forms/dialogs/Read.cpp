@@ -49,6 +49,7 @@ TRdMe::TRdMe(QWidget* owner) : QWidget(owner, Qt::Window) {
 void TRdMe::ShowOrRaise() {
     if (!placed_) {
         // Centred the first time only; later it keeps where it was left.
+        winId();  // so that the frame is known and centred too
         CenterOnScreen(this);
         placed_ = true;
     }

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "forms/dialogs/About_U.h"
+#include "forms/dialogs/Read.h"
+#include "forms/main/Zelumo_U.h"
+#include "platform/Beep.h"
+
+namespace {
+
+// The main window and the Read Me window as start-up makes them, in a
+// directory of their own.
+class Windows : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        oldDir_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        MainForm = new TMainForm();
+        RdMe = new TRdMe();
+    }
+    void TearDown() override {
+        delete RdMe;
+        RdMe = nullptr;
+        delete MainForm;
+        MainForm = nullptr;
+        QDir::setCurrent(oldDir_);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString oldDir_;
+};
+
+QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
+
+}  // namespace
+
+TEST_F(Windows, AboutMakesANewBoxEveryTime) {
+    const int beeps = platform::BeepCount();
+    std::vector<QPointer<QWidget>> boxes;
+    for (int i = 0; i < 2; ++i) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            auto* box = qobject_cast<TAboutBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            EXPECT_EQ(box, AboutBox);
+            EXPECT_EQ(box->parentWidget(), nullptr);
+            EXPECT_EQ(box->size(), QSize(157, 121));
+            EXPECT_LE((box->frameGeometry().center() - ScreenCentre()).manhattanLength(), 1);
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+            EXPECT_EQ(box->ProductName->Caption(), QStringLiteral("Zelumo"));
+            EXPECT_EQ(box->Version->Caption(), QStringLiteral("Version 1.00"));
+            EXPECT_EQ(box->Comments->Caption(), QStringLiteral("Nuvrak Software"));
+            EXPECT_FALSE(box->ProgramIcon->pixmap().isNull());
+            EXPECT_TRUE(box->OKButton->isDefault());
+            // The earlier box is gone before this one opens.
+            for (auto& earlier : boxes) EXPECT_TRUE(earlier.isNull());
+            boxes.emplace_back(box);
+            // Escape leaves it open.
+            QTest::keyClick(box, Qt::Key_Escape);
+            QApplication::processEvents();
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), box);
+            QTest::mouseClick(box->OKButton, Qt::LeftButton);
+        });
+        MainForm->About->trigger();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(AboutBox, nullptr);
+    }
+    EXPECT_EQ(platform::BeepCount() - beeps, 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(boxes[0].isNull());
+    EXPECT_TRUE(boxes[1].isNull());
+}
+
+TEST_F(Windows, AboutClosesWithEnter) {
+    QPointer<QWidget> box;
+    QTimer::singleShot(0, [&] {
+        box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    MainForm->About->trigger();
+    EXPECT_TRUE(box.isNull());
+}
+
+TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
+    EXPECT_FALSE(RdMe->isVisible());
+    EXPECT_FALSE(RdMe->testAttribute(Qt::WA_QuitOnClose));
+    const int beeps = platform::BeepCount();
+    MainForm->ReadMe->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
+    EXPECT_TRUE(RdMe->isVisible());
+    EXPECT_EQ(RdMe->size(), QSize(493, 258));
+    EXPECT_LE((RdMe->frameGeometry().center() - ScreenCentre()).manhattanLength(), 1);
+    EXPECT_EQ(RdMe->Memo->geometry(), RdMe->rect());
+    MainForm->ReadMe->trigger();
+    MainForm->ReadMe->trigger();
+    EXPECT_EQ(platform::BeepCount() - beeps, 3);
+    int readMes = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) readMes += qobject_cast<TRdMe*>(w) != nullptr;
+    EXPECT_EQ(readMes, 1);
+
+    // Moved, resized and scrolled, closed and opened again.
+    RdMe->setGeometry(100, 120, 400, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(RdMe->Memo->geometry(), RdMe->rect());  // the memo follows
+    QScrollBar* bar = RdMe->Memo->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    bar->setValue(10);
+    EXPECT_TRUE(RdMe->close());
+    EXPECT_FALSE(RdMe->isVisible());
+    EXPECT_EQ(RdMe, qobject_cast<TRdMe*>(RdMe));  // still alive
+    MainForm->ReadMe->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
+    EXPECT_EQ(RdMe->geometry(), QRect(100, 120, 400, 200));
+    EXPECT_EQ(bar->value(), 10);
+}
+
+TEST_F(Windows, ReadMeTextCannotBeChangedButCanBeSelected) {
+    MainForm->ReadMe->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
+    QPlainTextEdit* memo = RdMe->Memo;
+    const QString before = memo->toPlainText();
+    EXPECT_EQ(RdMe->focusProxy(), memo);
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("abc"));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Tab}) QTest::keyClick(memo, key);
+    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(memo->textCursor().hasSelection());
+    QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);  // cut: nothing goes
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo->toPlainText(), before);
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(Windows, CountersFitTheirText) {
+    // Places from the layout, sizes from the text: IPAPGothic 16 and 27 bold.
+    struct Case {
+        TExLabel* label;
+        QRect geometry;
+        QColor face;
+    } cases[] = {
+        {MainForm->RLabel, {4, 10, 42, 17}, QColor(0, 255, 0)},
+        {MainForm->TLabel, {109, 10, 46, 17}, QColor(255, 0, 0)},
+        {MainForm->RestLabel, {52, 2, 34, 29}, QColor(0, 255, 0)},
+        {MainForm->TimeLabel, {158, 2, 51, 29}, QColor(255, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label->Caption().toStdString());
+        EXPECT_EQ(c.label->geometry(), c.geometry);
+        EXPECT_TRUE(c.label->Font3D());
+        EXPECT_EQ(c.label->BackFont(), platform::clBlack);
+        EXPECT_EQ(c.label->FontDepth(), 2);
+        EXPECT_EQ(c.label->Style3D(), bsLowered);
+        EXPECT_EQ(c.label->Alignment(), taCenter);
+        EXPECT_EQ(c.label->Color(), platform::clBtnFace);
+        EXPECT_TRUE(c.label->Font().bold());
+        EXPECT_EQ(platform::ColorToQColor(c.label->FontColor()), c.face);
+        // Face and black relief both show.
+        const QImage img = c.label->grab().toImage();
+        int black = 0, face = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                black += img.pixelColor(x, y) == Qt::black;
+                face += img.pixelColor(x, y) == c.face;
+            }
+        EXPECT_GT(black, 5);
+        EXPECT_GT(face, 5);
+    }
+    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
+    EXPECT_EQ(MainForm->RestCaption(), MainForm->RestLabel->Caption());
+}
