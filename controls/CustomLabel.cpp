@@ -60,8 +60,6 @@ void TCustomLabel::SetShowAccelChar(bool on) {
 void TCustomLabel::SetTransparent(bool on) {
     if (on == transparent_) return;
     transparent_ = on;
-    // Going transparent must bring the parent's background back.
-    EraseRepaint();
     Repaint();
 }
 

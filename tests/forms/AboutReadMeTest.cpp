@@ -91,6 +91,22 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
     EXPECT_TRUE(boxes[1].isNull());
 }
 
+TEST_F(Windows, ClockRunsWhileAboutIsOpen) {
+    MainForm->Timer->SetInterval(1000);
+    int during = -1;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::qWait(1300);
+        during = MainForm->ElapsedSeconds();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    MainForm->About->trigger();
+    MainForm->Timer->SetInterval(0);
+    EXPECT_GE(during, 1);
+    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("00%1").arg(MainForm->ElapsedSeconds()));
+}
+
 TEST_F(Windows, AboutClosesWithEnter) {
     QPointer<QWidget> box;
     QTimer::singleShot(0, [&] {
