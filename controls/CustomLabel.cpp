@@ -29,6 +29,10 @@ void TCustomLabel::SetFont(const QFont& f) {
 void TCustomLabel::SetFontColor(TColor color) {
     if (color == fontColor_) return;
     fontColor_ = color;
+    // Mirrored in the palette for whoever reads a label's text colour there.
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, ColorToQColor(color));
+    setPalette(pal);
     Repaint();
 }
 
