@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what lands there.
-#   check.sh BUILD_DIR PREFIX ICON_FILE_OR_EMPTY
+#   check.sh BUILD_DIR PREFIX ICON_FILE
 set -euo pipefail
-build=$1 prefix=$2 icon=${3:-}
+build=$1 prefix=$2 icon=$3
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
 fails=0
@@ -49,14 +49,10 @@ cmd=${cmd%\"}
 [ "$(cat "$home/started-in" 2>/dev/null)" = "$home" ] || fail "the entry's command does not start in \$HOME"
 rm -rf "$home" "$fake"
 
-if [ -n "$icon" ]; then
-  installed="$root/share/icons/hicolor/32x32/apps/zelumo.xpm"
-  [ -f "$installed" ] || fail "no icon in the hicolor theme"
-  cmp -s "$icon" "$installed" || fail "the installed icon differs from $icon"
-  grep -q '"32 32 ' "$installed" || fail "the icon is not 32 x 32"
-else
-  echo "no icon in the source tree yet: icon not checked"
-fi
+installed="$root/share/icons/hicolor/32x32/apps/zelumo.xpm"
+[ -f "$installed" ] || fail "no icon in the hicolor theme"
+cmp -s "$icon" "$installed" || fail "the installed icon differs from $icon"
+grep -q '"32 32 ' "$installed" || fail "the icon is not 32 x 32"
 
 [ "$fails" -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
 echo "install checks passed"
