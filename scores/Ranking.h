@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QString>
+
+// The ten best clear times of each level and the file that keeps them.
+// No windows here; the fields are code page 932 bytes as the file holds them.
+namespace scores {
+
+struct rnk {
+    std::string Time;
+    std::string Name;
+    std::string Date;
+    bool operator==(const rnk&) const = default;
+};
+
+constexpr int kLevels = 3;
+constexpr int kPlaces = 10;
+// FindRankIndex's answer for a time that wins no place.
+constexpr int kNoPlace = 10;
+
+// Ranking[level][place]: level 0 Easy, 1 Normal, 2 Hard; place 0 is first.
+using RankingTable = std::array<std::array<rnk, kPlaces>, kLevels>;
+
+// The file lies in the current directory, under this bare name.
+inline const QString kRankingFile = QStringLiteral("Zelumo.Rnk");
+
+using DateSource = std::function<std::string()>;
+// Today's date text.
+std::string Today();
+
+// 60 + 20 * level + 10 * place seconds, "Nuvrak Software", today.
+void SetDefaultRanking(RankingTable& ranking, const DateSource& today = Today);
+
+// Reads the 90 lines of the file into the table, or the defaults when the
+// file cannot be opened. A file that opens but is short raises the list's
+// index error; the fields read before it keep their text.
+void LoadRanking(RankingTable& ranking, const QString& fileName = kRankingFile, const DateSource& today = Today);
+
+// Writes all 90 fields, each line ending in CR LF. On failure the old file
+// stays as it was and the platform's error is raised.
+void SaveRanking(const RankingTable& ranking, const QString& fileName = kRankingFile);
+
+// The first place whose stored time is greater than t, or kNoPlace.
+// A stored time that is not a number raises EConvertError; `reached`, when
+// given, then holds the place of that entry.
+int FindRankIndex(const RankingTable& ranking, int level, std::int32_t t, int* reached = nullptr);
+
+// Pushes the entries from `place` down by one (the tenth drops out) and
+// puts the new entry there. A place of kNoPlace or more changes nothing.
+void InsertEntry(RankingTable& ranking, int level, int place, std::string time, std::string name, std::string date);
+
+// The line of the file that holds field (0 Time, 1 Name, 2 Date) of an entry.
+constexpr int LineOf(int level, int place, int field) { return 30 * level + 3 * place + field; }
+
+}  // namespace scores
