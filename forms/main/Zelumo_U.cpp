@@ -5,7 +5,9 @@
 #include <QMenuBar>
 
 #include "forms/dialogs/About_U.h"
+#include "forms/dialogs/Msg_U.h"
 #include "forms/dialogs/Read.h"
+#include "forms/dialogs/Score_U.h"
 #include "platform/Beep.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
@@ -96,6 +98,7 @@ TMainForm::TMainForm(QWidget* owner)
     connect(Easy, &QAction::triggered, this, &TMainForm::EasyClick);
     connect(Normal, &QAction::triggered, this, &TMainForm::NormalClick);
     connect(Hard, &QAction::triggered, this, &TMainForm::HardClick);
+    connect(Score, &QAction::triggered, this, &TMainForm::ScoreClick);
     connect(ReadMe, &QAction::triggered, this, &TMainForm::ReadMeClick);
     connect(About, &QAction::triggered, this, &TMainForm::AboutClick);
     connect(Timer, &TTimer::Timer, this, &TMainForm::TimerTimer);
@@ -122,6 +125,8 @@ int TMainForm::Level() const {
 }
 
 void TMainForm::FormCreate() {
+    // A damaged ranking file is reported, but the player still gets a board.
+    Guarded([this] { scores::LoadRanking(Ranking); });
     game::srand(static_cast<std::uint32_t>(std::time(nullptr)));
     ShuffleBoard();
 }
@@ -134,7 +139,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TMainForm::FormClose() {}
+void TMainForm::FormClose() { scores::SaveRanking(Ranking); }
 
 void TMainForm::QuitClick() { close(); }
 
@@ -194,8 +199,20 @@ void TMainForm::PanelClick() { MessageBeep(MB_OK); }
 
 void TMainForm::GameOver() {
     Timer->SetInterval(0);
+    MsgBox = new TMsgBox();
     MessageBeep(MB_OK);
+    MsgBox->exec();
+    delete MsgBox;
+    MsgBox = nullptr;
     NewGame();
+}
+
+void TMainForm::ScoreClick() {
+    Scoreboard = new TScoreboard();
+    MessageBeep(MB_OK);
+    Scoreboard->exec();
+    delete Scoreboard;
+    Scoreboard = nullptr;
 }
 
 void TMainForm::NewGame() {

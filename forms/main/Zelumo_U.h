@@ -7,6 +7,7 @@
 #include "controls/Exlabl3D.h"
 #include "game/Board.h"
 #include "platform/Widgets.h"
+#include "scores/Ranking.h"
 
 class QAction;
 class QMenu;
@@ -17,6 +18,8 @@ class QMenuBar;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
+    using rnk = scores::rnk;
+
     explicit TMainForm(QWidget* owner = nullptr);
     ~TMainForm() override;
 
@@ -51,6 +54,9 @@ public:
     QString TimeCaption() const { return TimeLabel->Caption(); }
     QString RestCaption() const { return RestLabel->Caption(); }
 
+    // The result dialog enters results here; the high-score window reads it.
+    scores::RankingTable& RankingTable() { return Ranking; }
+
     const game::Board& Cells() const { return Board; }
     int ElapsedSeconds() const { return Elapsed; }
     int IsStarted() const { return Started; }
@@ -65,6 +71,7 @@ public slots:
     void EasyClick();
     void NormalClick();
     void HardClick();
+    void ScoreClick();
     void ReadMeClick();
     void AboutClick();
     void TimerTimer();
@@ -103,6 +110,7 @@ private:
     game::Board Board{};
     std::int32_t Elapsed = 0;
     std::int32_t Started = 0;
+    scores::RankingTable Ranking{};
 };
 
 extern TMainForm* MainForm;

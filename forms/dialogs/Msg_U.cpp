@@ -1,0 +1,131 @@
+#include "forms/dialogs/Msg_U.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "forms/main/Zelumo_U.h"
+#include "platform/Ansi.h"
+#include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
+#include "platform/SysUtils.h"
+#include "platform/Widgets.h"
+#include "scores/Ranking.h"
+
+using namespace platform;
+
+TMsgBox* MsgBox = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 272;
+// Dialog frame: 3 px a side and a 19 px caption.
+constexpr int kFrameHeight = 3 + 19 + 3;
+
+QLabel* MakeLabel(QWidget* parent, const QString& caption, int pixelHeight, QRect place, Qt::Alignment align) {
+    auto* label = new QLabel(caption, parent);
+    label->setFont(LayoutFont(kPGothic, pixelHeight));
+    label->setAlignment(align | Qt::AlignTop);
+    label->setGeometry(place);
+    return label;
+}
+
+}  // namespace
+
+TMsgBox::TMsgBox(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
+    setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
+    setFont(LayoutFont(kPGothic, 12));
+    setFixedSize(kClientWidth, 143);
+
+    OKButton = MakeOKButton(this);
+    OKButton->setFont(LayoutFont(kPGothic, 21, true));
+    OKButton->setGeometry(98, 114, 76, 25);
+    Message1 = MakeLabel(this, QStringLiteral("クリア所要時間 ： 050sec"), 16, {0, 10, 272, 16}, Qt::AlignHCenter);
+    NameEdit = new QLineEdit(this);
+    NameEdit->setGeometry(10, 88, 252, 20);
+    Message2 = MakeLabel(this, QStringLiteral("あなたの順位はランク外です。"), 16, {0, 40, 272, 16}, Qt::AlignHCenter);
+    NameLabel = MakeLabel(this, QStringLiteral("◇あなたの名前は？◇"), 15, {4, 70, 147, 15}, Qt::AlignLeft);
+    setTabOrder(OKButton, NameEdit);
+    OKButton->setFocus();
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    Guarded([this] { FormCreate(); });
+    CenterOnScreen(this);
+}
+
+TMsgBox::~TMsgBox() = default;
+
+void TMsgBox::SetOuterHeight(int height) { setFixedSize(kClientWidth, height - kFrameHeight); }
+
+void TMsgBox::FormCreate() {
+    RankIndex = 0;
+    Level = MainForm->Level();
+    const std::int32_t t = StrToInt(QStringToAnsi(MainForm->TimeCaption()));
+    if (t == 999) {
+        const std::int32_t rest = StrToInt(QStringToAnsi(MainForm->RestCaption()));
+        setWindowTitle(QStringLiteral("(T T)  残念無念！"));
+        SetOuterHeight(128);
+        OKButton->move(OKButton->x(), 72);
+        Message1->setText(QStringLiteral("時間切れ！"));
+        Message2->setText(QStringLiteral("あと %1個だったのにねぇ。").arg(rest));
+        NameLabel->hide();
+        NameEdit->hide();
+        RankIndex = scores::kNoPlace;
+        return;
+    }
+
+    setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
+    const scores::RankingTable& ranking = MainForm->RankingTable();
+    try {
+        RankIndex = scores::FindRankIndex(ranking, Level, t, &RankIndex);
+    } catch (const EConvertError& e) {
+        // A stored time that is no number: say so, and place the result
+        // where the search stopped.
+        ShowException(e);
+    }
+
+    QString place;
+    if (RankIndex >= scores::kNoPlace) {
+        SetOuterHeight(128);
+        OKButton->move(OKButton->x(), 72);
+        NameLabel->hide();
+        NameEdit->hide();
+        place = QStringLiteral("ランク外");
+    } else {
+        SetOuterHeight(170);
+        OKButton->move(OKButton->x(), 114);
+        NameLabel->show();
+        NameEdit->show();
+        PrefilledName = ranking[Level][RankIndex].Name;
+        NameEdit->setText(AnsiToQString(PrefilledName));
+        place = QStringLiteral("%1位").arg(RankIndex + 1);
+    }
+    Message1->setText(QStringLiteral("♪クリア所要時間：%1 sec♪").arg(t));
+    Message2->setText(QStringLiteral("☆あなたの順位は %1です。☆").arg(place));
+}
+
+void TMsgBox::FormClose() {
+    if (RankIndex >= scores::kNoPlace) return;
+    const QString typed = NameEdit->text();
+    std::string name = typed == AnsiToQString(PrefilledName) ? PrefilledName : LineToAnsi(typed);
+    scores::InsertEntry(MainForm->RankingTable(), Level, RankIndex, QStringToAnsi(MainForm->TimeCaption()),
+                        std::move(name), DateText());
+}
+
+void TMsgBox::done(int result) {
+    // Every way out (OK, Enter, the close box) passes here once.
+    Guarded([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void TMsgBox::keyPressEvent(QKeyEvent* event) {
+    // No cancel button: Esc does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

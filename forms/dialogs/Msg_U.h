@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The result of a finished game: time-out, solved without a place, or
+// solved with a place and a name box. Closing it (OK, Enter or the close
+// box) enters a placed result into the ranking.
+class TMsgBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMsgBox(QWidget* owner = nullptr);
+    ~TMsgBox() override;
+
+    QPushButton* OKButton;
+    QLabel* Message1;
+    QLineEdit* NameEdit;
+    QLabel* Message2;
+    QLabel* NameLabel;
+
+    int RankPlace() const { return RankIndex; }
+
+public slots:
+    void FormCreate();
+    void FormClose();
+
+protected:
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Heights as the layout gives them, with the dialog frame.
+    void SetOuterHeight(int height);
+
+    std::int32_t Level = 0;
+    std::int32_t RankIndex = 0;
+    // The name the box was filled with, as stored, so that an unchanged
+    // name goes back with its own bytes.
+    std::string PrefilledName;
+};
+
+extern TMsgBox* MsgBox;

@@ -1,0 +1,128 @@
+#include "forms/dialogs/Score_U.h"
+
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTabBar>
+
+#include "forms/main/Zelumo_U.h"
+#include "platform/Ansi.h"
+#include "platform/Fonts.h"
+#include "platform/Grids.h"
+#include "platform/Widgets.h"
+#include "scores/Ranking.h"
+
+using namespace platform;
+
+TScoreboard* Scoreboard = nullptr;
+
+namespace {
+
+// Sizeable frame: 4 px a side and a 19 px caption.
+constexpr int kFrameWidth = 4 + 4;
+constexpr int kFrameHeight = 4 + 19 + 4;
+constexpr int kOuterWidth = 250;
+constexpr int kOuterHeight = 300;
+
+const char* const kCaptions[3] = {"High Score [Level Easy]", "High Score [Level Normal]", "High Score [Level Hard]"};
+
+}  // namespace
+
+TScoreboard::TScoreboard(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setFont(LayoutFont(kPGothic, 12));
+    resize(kOuterWidth - kFrameWidth, kOuterHeight - kFrameHeight);
+    WMGetMinMaxInfo();
+
+    ScorePage = new TPageControl(this);
+    ScorePage->setGeometry(0, 0, width(), 240);
+    // All three tabs side by side at the design width.
+    ScorePage->tabBar()->setUsesScrollButtons(false);
+    ScorePage->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
+    TStringGrid** grids[3] = {&ScoreGrid1, &ScoreGrid2, &ScoreGrid3};
+    QWidget** sheets[3] = {&lvEasy, &lvNormal, &lvHard};
+    const char* const tabs[3] = {"Level [Easy]", "Level [Normal]", "Level [Hard]"};
+    for (int level = 0; level < 3; ++level) {
+        auto* sheet = new QWidget;
+        ScorePage->addTab(sheet, QString::fromLatin1(tabs[level]));
+        auto* grid = new TStringGrid(4, 11, 18, sheet);
+        grid->setEnabled(false);
+        *sheets[level] = sheet;
+        *grids[level] = grid;
+    }
+
+    OKButton = MakeOKButton(this);
+    OKButton->setFont(LayoutFont(kPGothic, 21, true));
+    OKButton->setGeometry(85, 245, 80, 25);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    setTabOrder(ScorePage, OKButton);
+    ScorePage->setFocus();
+
+    FormCreate();
+    connect(ScorePage, &QTabWidget::currentChanged, this, &TScoreboard::ScorePageChange);
+    FormResize();
+    CenterOnScreen(this);
+}
+
+TScoreboard::~TScoreboard() = default;
+
+void TScoreboard::WMGetMinMaxInfo() {
+    setMinimumSize(kOuterWidth - kFrameWidth, kOuterHeight - kFrameHeight);
+    setMaximumHeight(kOuterHeight - kFrameHeight);
+}
+
+void TScoreboard::FormCreate() {
+    static const char* const suffix[4] = {"st", "nd", "rd", "th"};
+    static const char* const header[4] = {"Rank", "Time", "Name", "Date"};
+    TStringGrid* const grids[3] = {ScoreGrid1, ScoreGrid2, ScoreGrid3};
+    for (int place = 0; place < 10; ++place) {
+        const QString rank = QString::fromLatin1(place < 9 ? " " : "") + QString::number(place + 1) +
+                             QString::fromLatin1(suffix[place < 3 ? place : 3]);
+        for (TStringGrid* grid : grids) grid->SetCells(0, place + 1, rank);
+    }
+    for (TStringGrid* grid : grids)
+        for (int col = 0; col < 4; ++col) grid->SetCells(col, 0, QString::fromLatin1(header[col]));
+    const scores::RankingTable& ranking = MainForm->RankingTable();
+    for (int place = 0; place < 10; ++place) {
+        for (int level = 0; level < 3; ++level) {
+            const scores::rnk& entry = ranking[level][place];
+            grids[level]->SetCells(1, place + 1, AnsiToQString(entry.Time));
+            grids[level]->SetCells(2, place + 1, AnsiToQString(entry.Name));
+            grids[level]->SetCells(3, place + 1, AnsiToQString(entry.Date));
+        }
+    }
+    const int level = MainForm->Level();
+    QWidget* const sheets[3] = {lvEasy, lvNormal, lvHard};
+    ScorePage->setCurrentWidget(sheets[level]);
+    setWindowTitle(QString::fromLatin1(kCaptions[level]));
+}
+
+void TScoreboard::SetColumnWidths() {
+    // Sheets other than the shown one get their size only when shown, so
+    // every grid takes the sheet's size from the page control itself.
+    const QSize sheet = ScorePage->SheetRect().size();
+    for (TStringGrid* grid : {ScoreGrid1, ScoreGrid2, ScoreGrid3}) {
+        grid->setGeometry(0, 0, sheet.width(), sheet.height());
+        grid->SetColWidths(0, 30);
+        grid->SetColWidths(1, 30);
+        grid->SetColWidths(2, grid->width() - 140);
+        grid->SetColWidths(3, 72);
+    }
+}
+
+void TScoreboard::FormResize() {
+    ScorePage->setGeometry(0, 0, width(), ScorePage->height());
+    SetColumnWidths();
+    const int outerWidth = width() + kFrameWidth;
+    OKButton->move(outerWidth / 2 - OKButton->width() / 2, OKButton->y());
+}
+
+void TScoreboard::ScorePageChange() {
+    SetColumnWidths();
+    const QWidget* page = ScorePage->currentWidget();
+    setWindowTitle(QString::fromLatin1(page == lvEasy ? kCaptions[0] : page == lvNormal ? kCaptions[1] : kCaptions[2]));
+}
+
+void TScoreboard::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    FormResize();
+}

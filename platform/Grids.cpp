@@ -1,0 +1,78 @@
+#include "platform/Grids.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QStyleOptionTabWidgetFrame>
+
+#include "platform/Colors.h"
+
+namespace platform {
+
+namespace {
+
+// Cells draw their text 2 px from the left and clip it at the cell's edge,
+// rather than shortening it with an ellipsis.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->save();
+        p->setClipRect(option.rect);
+        const QVariant background = index.data(Qt::BackgroundRole);
+        if (background.canConvert<QBrush>()) p->fillRect(option.rect, background.value<QBrush>());
+        p->setFont(option.font);
+        p->setPen(option.palette.color(QPalette::Active, QPalette::Text));
+        p->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    index.data(Qt::DisplayRole).toString());
+        p->restore();
+    }
+};
+
+}  // namespace
+
+TStringGrid::TStringGrid(int colCount, int rowCount, int rowHeight, QWidget* parent)
+    : QTableWidget(rowCount, colCount, parent) {
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    horizontalHeader()->setMinimumSectionSize(1);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setShowGrid(true);
+    setItemDelegate(new CellDelegate(this));
+    setGridStyle(Qt::SolidLine);
+    for (int row = 0; row < rowCount; ++row)
+        for (int col = 0; col < colCount; ++col) {
+            auto* item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled);
+            if (row == 0) item->setBackground(ColorToQColor(clBtnFace));
+            setItem(row, col, item);
+        }
+    // A disabled grid still reads as plainly as an enabled one.
+    QPalette pal = palette();
+    for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::Base, QPalette::Window, QPalette::Button})
+        pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
+    setPalette(pal);
+}
+
+QString TStringGrid::Cells(int col, int row) const {
+    const QTableWidgetItem* cell = item(row, col);
+    return cell ? cell->text() : QString();
+}
+
+void TStringGrid::SetCells(int col, int row, const QString& text) {
+    if (QTableWidgetItem* cell = item(row, col)) cell->setText(text);
+}
+
+QRect TPageControl::SheetRect() const {
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    return style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+}
+
+}  // namespace platform
