@@ -1,0 +1,544 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "forms/dialogs/Msg_U.h"
+#include "forms/dialogs/Score_U.h"
+#include "forms/main/Zelumo_U.h"
+#include "platform/Ansi.h"
+#include "platform/Beep.h"
+#include "platform/Classes.h"
+#include "platform/ErrorBox.h"
+#include "platform/Grids.h"
+#include "platform/SysUtils.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const QString kNuvrak = QStringLiteral("Nuvrak Software");
+
+game::Board Solved() {
+    game::Board b;
+    game::SetSolved(b);
+    return b;
+}
+
+// Tile 15 one step left of home: a click on it solves the board.
+game::Board OneMoveFromSolved() {
+    game::Board b = Solved();
+    b[3][4] = game::Blank;
+    b[4][4] = 15;
+    return b;
+}
+
+// Tiles 1, 2, 3 and 4 swapped in pairs: four out of place, none movable.
+game::Board FourOut() {
+    game::Board b = Solved();
+    std::swap(b[1][1], b[2][1]);
+    std::swap(b[3][1], b[4][1]);
+    return b;
+}
+
+std::string DefaultTime(int level, int place) {
+    const int t = 60 + 20 * level + 10 * place;
+    return t < 100 ? "0" + std::to_string(t) : std::to_string(t);
+}
+
+// What the player sees of a result dialog while it is open.
+struct Seen {
+    QString caption, message1, message2, name;
+    QSize client;
+    int okTop = -1;
+    bool nameShown = false;
+    bool okHasFocus = false;
+    bool okIsDefault = false;
+    int place = -1;
+};
+
+class ScoresForms : public testsupport::InTempDir {
+protected:
+    void SetUp() override {
+        InTempDir::SetUp();
+        platform::SetErrorSink([this](const std::string& text) { errors.push_back(text); });
+    }
+    void TearDown() override {
+        delete MainForm;
+        MainForm = nullptr;
+        platform::SetErrorSink(nullptr);
+        platform::SetSaveWriteLimitForTesting(std::nullopt);
+        InTempDir::TearDown();
+    }
+
+    TMainForm& Start() {
+        MainForm = new TMainForm();
+        MainForm->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+        return *MainForm;
+    }
+
+    // Lets the clock tick `seconds` times.
+    static void Tick(int seconds) {
+        for (int i = 0; i < seconds; ++i) MainForm->TimerTimer();
+    }
+
+    // Arms a handler for the next modal window, then runs `action`.
+    static void WithModal(const std::function<void(QWidget*)>& handle, const std::function<void()>& action) {
+        bool handled = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            handled = modal != nullptr;
+            if (modal) handle(modal);
+        });
+        action();
+        EXPECT_TRUE(handled) << "no modal window came up";
+    }
+
+    static Seen Look(TMsgBox* box) {
+        Seen s;
+        s.caption = box->windowTitle();
+        s.message1 = box->Message1->text();
+        s.message2 = box->Message2->text();
+        s.name = box->NameEdit->text();
+        s.client = box->size();
+        s.okTop = box->OKButton->y();
+        s.nameShown = box->NameEdit->isVisible() && box->NameLabel->isVisible();
+        s.okHasFocus = box->focusWidget() == box->OKButton;
+        s.okIsDefault = box->OKButton->isDefault();
+        s.place = box->RankPlace();
+        return s;
+    }
+
+    // Solves a deal at the given clock reading; `inside` runs in the open dialog.
+    void SolveAt(int seconds, const std::function<void(TMsgBox*)>& inside) {
+        Tick(seconds);
+        MainForm->SetBoardForTesting(OneMoveFromSolved());
+        WithModal(
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<TMsgBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box, MsgBox);
+                inside(box);
+                if (box->isVisible()) box->accept();
+            },
+            [&] { MainForm->Panel15Click(); });
+        EXPECT_EQ(MsgBox, nullptr);
+    }
+
+    // A real click through the dialog's window, as a player makes it.
+    static void ClickOK(TMsgBox* box) {
+        QTest::mouseClick(box->windowHandle(), Qt::LeftButton, {},
+                          box->OKButton->mapTo(box, box->OKButton->rect().center()));
+    }
+
+    scores::RankingTable& Table() { return MainForm->RankingTable(); }
+
+    std::vector<std::string> errors;
+};
+
+// ---- result dialog -------------------------------------------------------
+
+TEST_F(ScoresForms, PlacedResultAsksForANameAndEntersIt) {
+    Start();
+    const scores::RankingTable before = Table();
+    const int beeps = platform::BeepCount();
+    Seen seen;
+    SolveAt(59, [&](TMsgBox* box) {
+        seen = Look(box);
+        box->NameEdit->setText(QStringLiteral("山田"));
+        ClickOK(box);
+    });
+    EXPECT_EQ(seen.caption, QStringLiteral("(^v^)/ Congratulations!"));
+    EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：59 sec♪"));
+    EXPECT_EQ(seen.message2, QStringLiteral("☆あなたの順位は 1位です。☆"));
+    EXPECT_EQ(seen.name, kNuvrak);
+    EXPECT_EQ(seen.client, QSize(272, 145));
+    EXPECT_EQ(seen.okTop, 114);
+    EXPECT_TRUE(seen.nameShown);
+    EXPECT_TRUE(seen.okHasFocus);
+    EXPECT_TRUE(seen.okIsDefault);
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+
+    EXPECT_EQ(Table()[0][0], (scores::rnk{"059", "\x8e\x52\x93\x63", platform::DateText()}));
+    for (int q = 1; q < 10; ++q) EXPECT_EQ(Table()[0][q], before[0][q - 1]);
+    EXPECT_EQ(Table()[1], before[1]);
+    EXPECT_EQ(Table()[2], before[2]);
+    // A new deal waits for its first click.
+    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
+    EXPECT_EQ(MainForm->IsStarted(), 0);
+    EXPECT_TRUE(game::IsValid(MainForm->Cells()));
+}
+
+struct FormCase {
+    const char* name;
+    int seconds;
+    bool timeOut;  // reached by the clock rather than by a solve
+    QString caption, message1, message2;
+    int clientHeight, okTop;
+    bool nameShown;
+};
+
+class ResultForms : public ScoresForms, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
+    const FormCase& c = GetParam();
+    Start();
+    const scores::RankingTable before = Table();
+    Seen seen;
+    auto inside = [&](QWidget* modal) {
+        auto* box = qobject_cast<TMsgBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        seen = Look(box);
+        ClickOK(box);
+    };
+    if (c.timeOut) {
+        MainForm->SetBoardForTesting(FourOut());
+        MainForm->Panel5Click();  // cannot move: starts the clock, counts four
+        ASSERT_EQ(MainForm->RestCaption(), QStringLiteral("04"));
+        Tick(999);
+        WithModal(inside, [] { MainForm->TimerTimer(); });
+    } else {
+        Tick(c.seconds);
+        MainForm->SetBoardForTesting(OneMoveFromSolved());
+        WithModal(inside, [] { MainForm->Panel15Click(); });
+    }
+    EXPECT_EQ(seen.caption, c.caption);
+    EXPECT_EQ(seen.message1, c.message1);
+    EXPECT_EQ(seen.message2, c.message2);
+    EXPECT_EQ(seen.client, QSize(272, c.clientHeight));
+    EXPECT_EQ(seen.okTop, c.okTop);
+    EXPECT_EQ(seen.nameShown, c.nameShown);
+    EXPECT_TRUE(seen.okHasFocus);
+    EXPECT_EQ(seen.place, 10);
+    EXPECT_EQ(Table(), before);
+    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ResultForms,
+    ::testing::Values(
+        FormCase{"NoPlaceAtTheTenthTime", 150, false, QStringLiteral("(^v^)/ Congratulations!"),
+                 QStringLiteral("♪クリア所要時間：150 sec♪"), QStringLiteral("☆あなたの順位は ランク外です。☆"), 103,
+                 72, false},
+        FormCase{"TimeOutWithFourLeft", 0, true, QStringLiteral("(T T)  残念無念！"), QStringLiteral("時間切れ！"),
+                 QStringLiteral("あと 4個だったのにねぇ。"), 103, 72, false},
+        FormCase{"SolvedAt999IsATimeOut", 999, false, QStringLiteral("(T T)  残念無念！"), QStringLiteral("時間切れ！"),
+                 QStringLiteral("あと 0個だったのにねぇ。"), 103, 72, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScoresForms, ClearTimeZeroTakesFirstPlace) {
+    Start();
+    Seen seen;
+    SolveAt(0, [&](TMsgBox* box) {
+        seen = Look(box);
+        ClickOK(box);
+    });
+    EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：0 sec♪"));
+    EXPECT_EQ(seen.message2, QStringLiteral("☆あなたの順位は 1位です。☆"));
+    EXPECT_EQ(Table()[0][0].Time, "000");
+}
+
+TEST_F(ScoresForms, EscapeDoesNothingAndTheCloseBoxEntersTheResult) {
+    Start();
+    bool stayedOpen = false;
+    SolveAt(100, [&](TMsgBox* box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTest::keyClick(box->NameEdit, Qt::Key_Escape);
+        stayedOpen = box->isVisible();
+        box->NameEdit->clear();
+        EXPECT_TRUE(box->close());
+    });
+    EXPECT_TRUE(stayedOpen);
+    // 100 goes below the stored 100: fifth place.
+    EXPECT_EQ(Table()[0][5], (scores::rnk{"100", "", platform::DateText()}));
+    EXPECT_EQ(Table()[0][4].Time, "100");
+}
+
+TEST_F(ScoresForms, EnterInTheNameBoxPressesOK) {
+    Start();
+    SolveAt(61, [&](TMsgBox* box) {
+        box->NameEdit->setFocus();
+        box->NameEdit->selectAll();
+        QTest::keyClicks(box->NameEdit, "Ann");
+        QTest::keyClick(box->NameEdit, Qt::Key_Return);
+        EXPECT_FALSE(box->isVisible());
+    });
+    EXPECT_EQ(Table()[0][1].Name, "Ann");
+}
+
+TEST_F(ScoresForms, TwoResultsInARowSeeEachOther) {
+    Start();
+    SolveAt(59, [&](TMsgBox* box) {
+        box->NameEdit->setText("first");
+        ClickOK(box);
+    });
+    Seen second;
+    SolveAt(59, [&](TMsgBox* box) {
+        second = Look(box);
+        ClickOK(box);
+    });
+    EXPECT_EQ(second.message2, QStringLiteral("☆あなたの順位は 2位です。☆"));
+    EXPECT_EQ(second.name, kNuvrak);  // the old first, now second, is pushed down
+    EXPECT_EQ(Table()[0][0].Name, "first");
+    EXPECT_EQ(Table()[0][1].Name, "Nuvrak Software");
+    EXPECT_EQ(Table()[0][1].Time, "059");
+    EXPECT_EQ(Table()[0][2].Time, "060");
+}
+
+TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultStillPlaced) {
+    Start();
+    Table()[0][3] = {"abc", "\x8e\x52\x93\x63", "1998/05/21"};
+    Seen seen;
+    SolveAt(200, [&](TMsgBox* box) {
+        seen = Look(box);
+        ClickOK(box);
+    });
+    EXPECT_EQ(errors, (std::vector<std::string>{"'abc' は数値ではありません."}));
+    EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：200 sec♪"));
+    EXPECT_EQ(seen.message2, QStringLiteral("☆あなたの順位は 4位です。☆"));
+    EXPECT_EQ(seen.name, QStringLiteral("山田"));
+    EXPECT_EQ(seen.client, QSize(272, 145));
+    EXPECT_TRUE(seen.nameShown);
+    EXPECT_EQ(Table()[0][3].Time, "200");
+    EXPECT_EQ(Table()[0][4].Time, "abc");
+}
+
+TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {
+    Start();
+    // A stored name with a byte that does not decode goes back unchanged
+    // when the player leaves it alone.
+    Table()[0][0].Name = "old\x81";
+    SolveAt(10, [&](TMsgBox* box) { ClickOK(box); });
+    EXPECT_EQ(Table()[0][0].Name, "old\x81");
+
+    SolveAt(10, [&](TMsgBox* box) {
+        box->NameEdit->setText(QStringLiteral("a\r\nb") + QChar(0x301C) + QStringLiteral("é"));
+        ClickOK(box);
+    });
+    EXPECT_EQ(Table()[0][1].Name, "a  b\x81\x60?");
+}
+
+TEST_F(ScoresForms, NameBoxTakesInputMethodText) {
+    Start();
+    SolveAt(59, [&](TMsgBox* box) {
+        EXPECT_TRUE(box->NameEdit->testAttribute(Qt::WA_InputMethodEnabled));
+        box->NameEdit->setFocus();
+        box->NameEdit->clear();
+        QInputMethodEvent preedit(QStringLiteral("やまだ"), {});
+        QApplication::sendEvent(box->NameEdit, &preedit);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("山田"));
+        QApplication::sendEvent(box->NameEdit, &commit);
+        ClickOK(box);
+    });
+    EXPECT_EQ(Table()[0][0].Name, "\x8e\x52\x93\x63");
+}
+
+// ---- high-score window ---------------------------------------------------
+
+TEST_F(ScoresForms, ScoreboardOpensOnTheLevelsTabWithTheEntries) {
+    Start();
+    MainForm->Normal->trigger();
+    Table()[1][1].Time = "60";
+    Table()[1][2] = {};
+    Table()[1][3].Name = "\x8e\x52\x93\x63";
+    const int beeps = platform::BeepCount();
+    WithModal(
+        [&](QWidget* modal) {
+            auto* sb = qobject_cast<TScoreboard*>(modal);
+            ASSERT_NE(sb, nullptr);
+            EXPECT_EQ(sb, Scoreboard);
+            EXPECT_EQ(platform::BeepCount(), beeps + 1);
+            EXPECT_EQ(sb->ScorePage->currentWidget(), sb->lvNormal);
+            EXPECT_EQ(sb->windowTitle(), QStringLiteral("High Score [Level Normal]"));
+            EXPECT_EQ(sb->size(), QSize(242, 273));
+            const QStringList tabs = {sb->ScorePage->tabText(0), sb->ScorePage->tabText(1), sb->ScorePage->tabText(2)};
+            EXPECT_EQ(tabs, (QStringList{"Level [Easy]", "Level [Normal]", "Level [Hard]"}));
+
+            platform::TStringGrid* grids[3] = {sb->ScoreGrid1, sb->ScoreGrid2, sb->ScoreGrid3};
+            const QStringList ranks = {" 1st", " 2nd", " 3rd", " 4th", " 5th", " 6th", " 7th", " 8th", " 9th", "10th"};
+            for (int level = 0; level < 3; ++level) {
+                auto* g = grids[level];
+                EXPECT_FALSE(g->isEnabled());
+                EXPECT_EQ(g->columnCount(), 4);
+                EXPECT_EQ(g->rowCount(), 11);
+                EXPECT_EQ((QStringList{g->Cells(0, 0), g->Cells(1, 0), g->Cells(2, 0), g->Cells(3, 0)}),
+                          (QStringList{"Rank", "Time", "Name", "Date"}));
+                for (int p = 0; p < 10; ++p) {
+                    EXPECT_EQ(g->Cells(0, p + 1), ranks[p]);
+                    const scores::rnk& e = Table()[level][p];
+                    EXPECT_EQ(g->Cells(1, p + 1), platform::AnsiToQString(e.Time));
+                    EXPECT_EQ(g->Cells(2, p + 1), platform::AnsiToQString(e.Name));
+                    EXPECT_EQ(g->Cells(3, p + 1), platform::AnsiToQString(e.Date));
+                }
+            }
+            EXPECT_EQ(sb->ScoreGrid2->Cells(1, 2), QStringLiteral("60"));
+            EXPECT_EQ(sb->ScoreGrid2->Cells(1, 3), QString());
+            EXPECT_EQ(sb->ScoreGrid2->Cells(2, 4), QStringLiteral("山田"));
+            EXPECT_EQ(sb->ScoreGrid1->Cells(1, 1), QStringLiteral("060"));
+            EXPECT_EQ(sb->ScoreGrid1->Cells(2, 10), kNuvrak);
+            EXPECT_EQ(sb->ScoreGrid1->Cells(3, 10), QString::fromStdString(platform::DateText()));
+
+            sb->ScorePage->setCurrentWidget(sb->lvHard);
+            EXPECT_EQ(sb->windowTitle(), QStringLiteral("High Score [Level Hard]"));
+            sb->ScorePage->setCurrentWidget(sb->lvEasy);
+            EXPECT_EQ(sb->windowTitle(), QStringLiteral("High Score [Level Easy]"));
+            EXPECT_EQ(MainForm->Level(), 1);
+
+            // Neither Esc nor a close request closes it; Enter does.
+            QTest::keyClick(sb, Qt::Key_Escape);
+            EXPECT_FALSE(sb->close());
+            EXPECT_TRUE(sb->isVisible());
+            QTest::keyClick(sb, Qt::Key_Return);
+            EXPECT_FALSE(sb->isVisible());
+        },
+        [] { MainForm->Score->trigger(); });
+    EXPECT_EQ(Scoreboard, nullptr);
+    EXPECT_EQ(MainForm->Level(), 1);
+}
+
+TEST_F(ScoresForms, ScoreboardColumnsFollowTheWidthWhichHasALowerLimit) {
+    Start();
+    WithModal(
+        [&](QWidget* modal) {
+            auto* sb = qobject_cast<TScoreboard*>(modal);
+            ASSERT_NE(sb, nullptr);
+            auto widths = [&](platform::TStringGrid* g) {
+                return std::vector<int>{g->ColWidths(0), g->ColWidths(1), g->ColWidths(2), g->ColWidths(3)};
+            };
+            auto checkAll = [&] {
+                for (auto* g : {sb->ScoreGrid1, sb->ScoreGrid2, sb->ScoreGrid3})
+                    EXPECT_EQ(widths(g), (std::vector<int>{30, 30, g->width() - 140, 72}));
+            };
+            checkAll();
+            const int nameColumn = sb->ScoreGrid1->ColWidths(2);
+            EXPECT_EQ(sb->OKButton->geometry(), QRect(85, 245, 80, 25));
+            EXPECT_EQ(sb->minimumSize(), QSize(242, 273));
+            EXPECT_EQ(sb->maximumHeight(), 273);
+            EXPECT_GT(sb->maximumWidth(), 2000);
+
+            sb->resize(342, 273);
+            checkAll();
+            EXPECT_EQ(sb->ScoreGrid3->ColWidths(2), nameColumn + 100);
+            EXPECT_EQ(sb->OKButton->x(), 135);
+            EXPECT_EQ(sb->ScorePage->width(), 342);
+
+            sb->resize(243, 273);  // odd outer width: halves round toward zero
+            EXPECT_EQ(sb->OKButton->x(), 85);
+            sb->ScorePage->setCurrentWidget(sb->lvHard);
+            checkAll();
+            sb->accept();
+        },
+        [] { MainForm->ScoreClick(); });
+}
+
+TEST_F(ScoresForms, TimeOutWhileTheScoreboardIsOpenShowsTheResultOverIt) {
+    Start();
+    MainForm->SetBoardForTesting(FourOut());
+    MainForm->Panel5Click();
+    Tick(999);
+    bool resultCameUp = false, boardStillOpen = false;
+    QString boardCaption;
+    WithModal(
+        [&](QWidget* modal) {
+            auto* sb = qobject_cast<TScoreboard*>(modal);
+            ASSERT_NE(sb, nullptr);
+            WithModal(
+                [&](QWidget* inner) {
+                    auto* box = qobject_cast<TMsgBox*>(inner);
+                    resultCameUp = box != nullptr && box->windowTitle() == QStringLiteral("(T T)  残念無念！");
+                    if (box) ClickOK(box);
+                },
+                [] { MainForm->TimerTimer(); });
+            boardStillOpen = sb->isVisible() && QApplication::activeModalWidget() == sb;
+            boardCaption = sb->windowTitle();
+            sb->accept();
+        },
+        [] { MainForm->ScoreClick(); });
+    EXPECT_TRUE(resultCameUp);
+    EXPECT_TRUE(boardStillOpen);
+    EXPECT_EQ(boardCaption, QStringLiteral("High Score [Level Easy]"));
+    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
+}
+
+// ---- main window: start and close ------------------------------------------
+
+TEST_F(ScoresForms, StartWithoutAFileThenCloseWritesTheDefaults) {
+    TMainForm& w = Start();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(Table()[0][0].Time, "060");
+    EXPECT_EQ(Table()[2][9].Time, "190");
+    EXPECT_TRUE(Entries().isEmpty());
+    w.Quit->trigger();
+    EXPECT_FALSE(w.isVisible());
+    platform::TStringList lines;
+    lines.LoadFromFile("Zelumo.Rnk");
+    ASSERT_EQ(lines.Count(), 90);
+    EXPECT_EQ(lines[0], "060");
+    EXPECT_EQ(lines[1], "Nuvrak Software");
+    EXPECT_EQ(lines[89], platform::DateText());
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 28), "060\r\nNuvrak Software\r\n" + platform::DateText().substr(0, 6));
+}
+
+TEST_F(ScoresForms, ShortFileAtStartIsReportedAndTheGameIsStillDealt) {
+    std::string text;
+    for (int i = 0; i < 89; ++i) text += std::to_string(i) + "\r\n";
+    WriteBytes(Path("Zelumo.Rnk"), text);
+    TMainForm& w = Start();
+    EXPECT_EQ(errors, (std::vector<std::string>{"ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (89)"}));
+    EXPECT_TRUE(game::IsValid(w.Cells()));
+    EXPECT_GT(game::CountNotHome(w.Cells()), 0);
+    EXPECT_EQ(Table()[2][9].Time, "87");
+    EXPECT_EQ(Table()[2][9].Name, "88");
+    EXPECT_EQ(Table()[2][9].Date, "");
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), text + "\r\n");
+}
+
+TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
+    const std::string old = [] {
+        std::string t;
+        for (int l = 0; l < 3; ++l)
+            for (int p = 0; p < 10; ++p) t += DefaultTime(l, p) + "\r\nsomeone\r\n1998/05/21\r\n";
+        return t;
+    }();
+    WriteBytes(Path("Zelumo.Rnk"), old);
+    TMainForm& w = Start();
+    ASSERT_TRUE(errors.empty());
+    Table()[0][0].Name = "changed";
+
+    ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner));
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(errors, (std::vector<std::string>{"ﾌｧｲﾙ Zelumo.Rnk を作成できません."}));
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), old);
+
+    ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    platform::SetSaveWriteLimitForTesting(500);
+    w.Quit->trigger();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.");
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), old);
+    EXPECT_EQ(Entries(), QStringList{"Zelumo.Rnk"});
+
+    // The game goes on between the attempts.
+    MainForm->ResetClick();
+    EXPECT_TRUE(game::IsValid(w.Cells()));
+
+    platform::SetSaveWriteLimitForTesting(std::nullopt);
+    EXPECT_TRUE(w.close());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 18), "060\r\nchanged\r\n1998");
+}
+
+}  // namespace
