@@ -127,7 +127,10 @@ protected:
                 ASSERT_NE(box, nullptr);
                 EXPECT_EQ(box, MsgBox);
                 inside(box);
-                if (box->isVisible()) box->accept();
+                if (box->isVisible()) {
+                    ADD_FAILURE() << "the dialog stayed open";
+                    box->accept();
+                }
             },
             [&] { MainForm->Panel15Click(); });
         EXPECT_EQ(MsgBox, nullptr);
@@ -198,6 +201,10 @@ TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
         ASSERT_NE(box, nullptr);
         seen = Look(box);
         ClickOK(box);
+        if (box->isVisible()) {
+            ADD_FAILURE() << "OK did not close the dialog";
+            box->accept();
+        }
     };
     if (c.timeOut) {
         MainForm->SetBoardForTesting(FourOut());
