@@ -20,8 +20,11 @@ namespace {
 
 const QString& WorkDir() {
     static const QString dir = [] {
-        char pattern[] = "/tmp/zelumo-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        // Memory-backed when the machine has it: every input is a file.
+        char shm[] = "/dev/shm/zelumo-fuzz-XXXXXX";
+        char tmp[] = "/tmp/zelumo-fuzz-XXXXXX";
+        const char* made = mkdtemp(shm);
+        if (!made) made = mkdtemp(tmp);
         if (!made) std::abort();
         return QString::fromLocal8Bit(made);
     }();
