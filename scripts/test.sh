@@ -23,7 +23,9 @@ CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUI
   -DZELUMO_FUZZ=ON -DZELUMO_BUILD_TESTS=OFF -DZELUMO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$here/build-fuzz" -j"$jobs" --target ranking_fuzz
 found=$(mktemp -d)
-trap 'rm -rf "$found"' EXIT
+ZELUMO_FUZZ_DIR=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+export ZELUMO_FUZZ_DIR
+trap 'rm -rf "$found" "$ZELUMO_FUZZ_DIR"' EXIT
 "$here/build-fuzz/tests/fuzz/ranking_fuzz" -max_total_time="${ZELUMO_FUZZ_SECONDS:-45}" -timeout=10 \
   -rss_limit_mb=2048 -print_final_stats=1 "$found" "$here/tests/fuzz/corpus" >"$here/build-fuzz/fuzz.log" 2>&1 ||
   { tail -n 60 "$here/build-fuzz/fuzz.log"; echo "fuzzing found a fault"; exit 1; }

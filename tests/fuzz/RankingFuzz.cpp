@@ -20,7 +20,9 @@ namespace {
 
 const QString& WorkDir() {
     static const QString dir = [] {
-        // Memory-backed when the machine has it: every input is a file.
+        // The test command hands us a directory it cleans up; otherwise a
+        // memory-backed one when the machine has it: every input is a file.
+        if (const char* given = std::getenv("ZELUMO_FUZZ_DIR")) return QString::fromLocal8Bit(given);
         char shm[] = "/dev/shm/zelumo-fuzz-XXXXXX";
         char tmp[] = "/tmp/zelumo-fuzz-XXXXXX";
         const char* made = mkdtemp(shm);
