@@ -1,5 +1,7 @@
 #include "platform/Grids.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -23,8 +25,19 @@ public:
         if (background.canConvert<QBrush>()) p->fillRect(option.rect, background.value<QBrush>());
         p->setFont(option.font);
         p->setPen(option.palette.color(QPalette::Active, QPalette::Text));
-        p->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    index.data(Qt::DisplayRole).toString());
+        const QString text = index.data(Qt::DisplayRole).toString();
+        QRect box = option.rect.adjusted(2, 0, 0, 0);
+        // The columns were sized for narrower glyphs than the Japanese faces
+        // here have: a text a little too wide is narrowed to fit, so a date
+        // reads whole in its column; a much longer one is still clipped.
+        const int need = option.fontMetrics.horizontalAdvance(text);
+        if (need > box.width() && box.width() > 0) {
+            const qreal scale = std::max(0.8, qreal(box.width()) / need);
+            p->translate(box.left(), 0);
+            p->scale(scale, 1.0);
+            box = QRect(0, box.top(), int(box.width() / scale) + 1, box.height());
+        }
+        p->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         p->restore();
     }
 };
