@@ -4,25 +4,12 @@
 #include <vector>
 
 #include "game/Board.h"
+#include "support/Boards.h"
 
 namespace {
 
-// Rows top to bottom, as a player reads the board.
-std::vector<int> Rows(const game::Board& b) {
-    std::vector<int> out;
-    for (int row = 1; row <= 4; ++row)
-        for (int col = 1; col <= 4; ++col) out.push_back(b[col][row]);
-    return out;
-}
-
-game::Board FromRows(std::initializer_list<int> rows) {
-    game::Board b;
-    for (auto& c : b) c.fill(game::Wall);
-    auto it = rows.begin();
-    for (int row = 1; row <= 4; ++row)
-        for (int col = 1; col <= 4; ++col) b[col][row] = *it++;
-    return b;
-}
+using testsupport::FromRows;
+using testsupport::Rows;
 
 int Parity(const game::Board& b) {
     std::vector<int> v = Rows(b);

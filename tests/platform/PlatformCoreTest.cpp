@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ErrorCapture.h"
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,17 +28,7 @@ std::vector<std::string> Lines(const TStringList& list) {
     return out;
 }
 
-template <typename E, typename F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    } catch (const platform::Exception& e) {
-        return "wrong kind: " + e.Message();
-    }
-    return "no error";
-}
+using testsupport::MessageOf;
 
 // ---- line splitting -------------------------------------------------------
 

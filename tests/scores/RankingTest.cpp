@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/ErrorCapture.h"
+
 #include <QFile>
 
 #include "platform/Classes.h"
@@ -60,17 +62,7 @@ std::vector<std::string> TableLines(const RankingTable& table) {
     return out;
 }
 
-template <typename E, typename F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    } catch (const platform::Exception& e) {
-        return "wrong kind: " + e.Message();
-    }
-    return "no error";
-}
+using testsupport::MessageOf;
 
 RankingTable Defaults() {
     RankingTable t;

@@ -6,18 +6,12 @@
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
+#include "support/Boards.h"
 
 // A shown main window in a temporary current directory (closing it writes
 // the ranking file there), with helpers that click through the window.
 
-inline game::Board FromRows(std::initializer_list<int> rows) {
-    game::Board b;
-    for (auto& c : b) c.fill(game::Wall);
-    auto it = rows.begin();
-    for (int row = 1; row <= 4; ++row)
-        for (int col = 1; col <= 4; ++col) b[col][row] = *it++;
-    return b;
-}
+using testsupport::FromRows;
 
 class MainFormFixture : public testing::Test {
 protected:

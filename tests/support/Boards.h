@@ -1,0 +1,27 @@
+#pragma once
+#include <initializer_list>
+#include <vector>
+
+#include "game/Board.h"
+
+namespace testsupport {
+
+// A board from its 16 play cells read row by row, 0 for the blank.
+inline game::Board FromRows(std::initializer_list<int> rows) {
+    game::Board b;
+    for (auto& c : b) c.fill(game::Wall);
+    auto it = rows.begin();
+    for (int row = 1; row <= 4; ++row)
+        for (int col = 1; col <= 4; ++col) b[col][row] = *it++;
+    return b;
+}
+
+// The play cells row by row, as a player reads the board.
+inline std::vector<int> Rows(const game::Board& b) {
+    std::vector<int> out;
+    for (int row = 1; row <= 4; ++row)
+        for (int col = 1; col <= 4; ++col) out.push_back(b[col][row]);
+    return out;
+}
+
+}  // namespace testsupport
