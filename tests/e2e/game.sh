@@ -18,7 +18,9 @@ seed=$(TZ=UTC date -d "$when" +%s)
 mapfile -t games < <("$solver" "$seed" 2)
 [ ${#games[@]} -eq 2 ] || fail "solver gave ${#games[@]} games"
 
-TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program" &
+# libfaketime is preloaded ahead of a sanitizer's runtime; let that be.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program" &
 pid=$!
 win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
 eval "$(xdotool getwindowgeometry --shell "$win")"
