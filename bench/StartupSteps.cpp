@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "forms/AppIcon.h"
+#include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
 #include "platform/Fonts.h"
 #include "platform/Widgets.h"
@@ -23,6 +25,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     step("QApplication");
     QApplication::setApplicationName(QStringLiteral("Zelumo"));
+    QApplication::setWindowIcon(ProgramIconSet());
+    step("icon");
     platform::InstallFontSubstitutions();
     step("font substitutions");
     {
@@ -34,6 +38,8 @@ int main(int argc, char** argv) {
     auto* form = new TMainForm();
     MainForm = form;
     step("TMainForm");
+    RdMe = new TRdMe();
+    step("TRdMe (hidden)");
     platform::CenterOnScreen(form);
     form->show();
     step("show");
@@ -42,6 +48,8 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     step("first paint");
     std::printf("%-28s %8.2f ms\n", "total", t.nsecsElapsed() / 1e6);
+    delete RdMe;
+    RdMe = nullptr;
     delete form;
     MainForm = nullptr;
     return 0;

@@ -21,10 +21,6 @@ TRdMe::TRdMe(QWidget* owner) : QWidget(owner, Qt::Window) {
     setAttribute(Qt::WA_QuitOnClose, false);
 
     Memo = new QPlainTextEdit(this);
-    QFont fixed = LayoutFont(kSystemFixed, 12);
-    fixed.setStyleHint(QFont::TypeWriter);
-    fixed.setFixedPitch(true);
-    Memo->setFont(fixed);
     QPalette pal = Memo->palette();
     pal.setColor(QPalette::Base, ColorToQColor(RGBColor(234, 234, 255)));
     pal.setColor(QPalette::Text, ColorToQColor(clNavy));
@@ -36,7 +32,6 @@ TRdMe::TRdMe(QWidget* owner) : QWidget(owner, Qt::Window) {
     Memo->setWordWrapMode(QTextOption::NoWrap);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo->setPlainText(ReadMeText());
     Memo->setUndoRedoEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -44,6 +39,21 @@ TRdMe::TRdMe(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(Memo);
     setFocusProxy(Memo);
     Memo->setFocus();
+}
+
+void TRdMe::LoadText() {
+    if (loaded_) return;
+    loaded_ = true;
+    QFont fixed = LayoutFont(kSystemFixed, 12);
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    Memo->setFont(fixed);
+    Memo->setPlainText(ReadMeText());
+}
+
+void TRdMe::showEvent(QShowEvent* event) {
+    LoadText();
+    QWidget::showEvent(event);
 }
 
 void TRdMe::ShowOrRaise() {

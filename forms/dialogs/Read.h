@@ -15,8 +15,16 @@ public:
     // Shows the window, or brings it to the front when already shown.
     void ShowOrRaise();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The text and its fixed-pitch face are loaded when the window is first
+    // shown: nobody sees them before, and start-up stays quick.
+    void LoadText();
+
     bool placed_ = false;
+    bool loaded_ = false;
 };
 
 extern TRdMe* RdMe;
