@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# The high-score window, the About box and the Read Me window, each opened
+# from the keyboard (access letters) and with the mouse in the real program:
+# each appears centred on the screen with its size, and closes only the ways
+# it should. The Read Me window only hides when closed and comes back where
+# it was left, as the one window it is.
+set -euo pipefail
+program=$1
+xrequest=$2
+. "$(dirname "$0")/lib.sh"
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  stop_x
+}
+trap cleanup EXIT
+start_x
+
+work=$(mktemp -d)
+cd "$work"
+"$program" &
+pid=$!
+win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
+eval "$(xdotool getwindowgeometry --shell "$win")"
+bar=$((HEIGHT - 233))
+[ "$bar" -gt 10 ] || fail "no menu bar above the 233 client rows (height $HEIGHT)"
+
+# Measured from screenshots of this build (fonts-ipafont-gothic, Fusion):
+# the menu titles' centres, window-relative, and the items' centres,
+# relative to their popup (rows of 21 or 22 pixels, the separator 12).
+title_x_game=26 title_x_option=76 title_x_help=123
+item_y_easy=11 item_y_score=78 item_y_readme=11 item_y_about=32
+
+screen_w=1280 screen_h=1024
+
+alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($1)"; }
+
+# gone REGEX: waits up to 2 s for no visible window of that name.
+gone() {
+  local i
+  for ((i = 0; i < 40; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# expect REGEX WIDTH HEIGHT: waits for the window, checks its size and that
+# it stands in the middle of the screen; prints its id.
+expect() {
+  local id
+  id=$(wait_window "$1" 5) || fail "no window matching $1"
+  local WINDOW X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  [ "$WIDTH" -eq "$2" ] && [ "$HEIGHT" -eq "$3" ] || fail "$1: size ${WIDTH}x$HEIGHT, not $2x$3"
+  local dx=$((2 * X + WIDTH - screen_w)) dy=$((2 * Y + HEIGHT - screen_h))
+  [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ] || fail "$1: at $X,$Y, not centred"
+  echo "$id"
+}
+
+# Keys go to the focused window, as a keyboard's would: focus first, then
+# type without --window (a window that closes on key-down would be gone
+# before its key-up otherwise).
+keys_to() {
+  local id=$1
+  shift
+  xdotool windowfocus "$id"
+  sleep 0.1
+  xdotool key "$@"
+}
+
+by_keys() {
+  keys_to "$win" "alt+$1"
+  sleep 0.3
+  xdotool key "$2"
+}
+
+# A popup menu: a visible override-redirect window of the program's class
+# (it has no name).
+popup() {
+  local i id
+  for ((i = 0; i < 40; i++)); do
+    for id in $(xdotool search --onlyvisible --class '^Zelumo$' 2>/dev/null); do
+      [ "$id" != "$win" ] || continue
+      xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && { echo "$id"; return 0; }
+    done
+    sleep 0.05
+  done
+  return 1
+}
+
+by_mouse() {
+  xdotool mousemove --window "$win" "$1" $((bar / 2)) click 1
+  local menu
+  menu=$(popup) || fail "no popup menu under x=$1"
+  sleep 0.2
+  xdotool mousemove --window "$menu" 40 "$2" click 1
+}
+
+stays_open() {
+  sleep 0.5
+  xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || fail "$1 closed by $2"
+  alive "$2"
+}
+
+click_in() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# ---- high-score window: Enter or OK; Escape does nothing (no close box) ----
+score='^High Score \[Level Easy\]$'
+by_keys o s
+id=$(expect "$score" 242 273)
+shot score
+keys_to "$id" Escape
+stays_open "$score" Escape
+keys_to "$id" Return
+gone "$score" || fail "high-score window still open after Enter"
+alive "high-score window, Enter"
+
+by_mouse $title_x_option $item_y_score
+id=$(expect "$score" 242 273)
+keys_to "$id" Escape
+stays_open "$score" Escape
+click_in "$id" 125 257  # OK, 85,245 80x25
+gone "$score" || fail "high-score window still open after OK"
+alive "high-score window, OK"
+
+# ---- About box: OK, Enter or its close box; Escape does nothing ----
+about='^ﾊﾞｰｼﾞｮﾝ情報$'
+by_keys h a
+id=$(expect "$about" 157 121)
+shot about
+keys_to "$id" Escape
+stays_open "$about" Escape
+keys_to "$id" Return
+gone "$about" || fail "About box still open after Enter"
+
+by_mouse $title_x_help $item_y_about
+id=$(expect "$about" 157 121)
+click_in "$id" 79 104  # OK, 42,92 75x25
+gone "$about" || fail "About box still open after OK"
+
+by_keys h a
+id=$(expect "$about" 157 121)
+"$xrequest" close "$id" || fail "close request to the About box"
+gone "$about" || fail "About box still open after a close request"
+alive "About box, close request"
+
+# ---- Read Me: closing hides it; it comes back where and as it was left ----
+readme='^Read Me$'
+by_keys h r
+id=$(expect "$readme" 493 258)
+shot readme
+# The player moves and resizes it, then closes it with the close box.
+xdotool windowmove "$id" 100 120
+xdotool windowsize "$id" 400 300
+sleep 0.3
+"$xrequest" close "$id" || fail "close request to the Read Me window"
+gone "$readme" || fail "Read Me still visible after a close request"
+alive "Read Me, close request"
+
+by_mouse $title_x_help $item_y_readme
+id=$(wait_window "$readme" 5) || fail "Read Me did not come back"
+eval "$(xdotool getwindowgeometry --shell "$id")"
+[ "$X,$Y ${WIDTH}x$HEIGHT" = "100,120 400x300" ] || fail "Read Me came back at $X,$Y ${WIDTH}x$HEIGHT"
+# Asked for again while open: still the one window, where it was.
+by_keys h r
+sleep 0.5
+count=$(xdotool search --name "$readme" 2>/dev/null | wc -l)
+[ "$count" -eq 1 ] || fail "$count windows named Read Me"
+eval "$(xdotool getwindowgeometry --shell "$id")"
+[ "$X,$Y ${WIDTH}x$HEIGHT" = "100,120 400x300" ] || fail "Read Me moved to $X,$Y ${WIDTH}x$HEIGHT"
+
+# The main window is still in use with the Read Me window open: the menu
+# works (Easy by mouse), and Game > Quit ends the program.
+by_mouse $title_x_option $item_y_easy
+sleep 0.3
+by_mouse $title_x_game 32  # Quit, the second item
+for ((i = 0; i < 100; i++)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "still running after Game > Quit with Read Me open"
+code=0
+wait "$pid" || code=$?
+pid=
+[ "$code" -eq 0 ] || fail "exit code $code"
+[ -f Zelumo.Rnk ] || fail "no ranking file written on Quit"
+echo "e2e dialogs: passed"
