@@ -1,7 +1,9 @@
 #include "platform/ErrorBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
+#include <QShortcut>
 
 namespace platform {
 
@@ -20,8 +22,17 @@ void ShowException(const Exception& error) {
         Sink()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
-                    QString::fromStdString(text), QMessageBox::Ok);
+    const QString title = QApplication::applicationName();
+    const QString message = QString::fromStdString(text);
+    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
+    // Ctrl+C copies the box as the desktop's standard box does, so that a
+    // player can paste the message into a report.
+    auto* copy = new QShortcut(QKeySequence::Copy, &box);
+    QObject::connect(copy, &QShortcut::activated, &box, [title, message] {
+        const QString rule = QStringLiteral("---------------------------\n");
+        QGuiApplication::clipboard()->setText(rule + title + u'\n' + rule + message + u'\n' + rule +
+                                              QStringLiteral("OK\n") + rule);
+    });
     box.exec();
 }
 

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The ranking file as the real program meets it:
+# - a file from another machine (code page 932 names with kanji, half-width
+#   katakana and trail bytes 0x5C; CR LF) survives start and Game > Quit
+#   byte for byte;
+# - with the directory made read-only, Quit (and the close box) keep the
+#   window open and show the error box naming the file, the old file stays
+#   as it was; once the directory is writable again, Quit writes the file
+#   and the program ends with code 0.
+# File modes do not stop root: as root the program runs as nobody, or, where
+# that cannot work, the directory is made immutable. Exits 77 (skipped) only
+# when neither can make the directory unwritable.
+set -euo pipefail
+program=$1
+xrequest=$2
+. "$(dirname "$0")/lib.sh"
+pid=
+top=$(mktemp -d)
+chmod 755 "$top"
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  chattr -i "$top/data" 2>/dev/null || true
+  stop_x
+  rm -rf "$top"
+}
+trap cleanup EXIT
+start_x
+
+# ---- the file from another machine ----
+sjis=$top/other.Rnk
+names=("山田太郎" "ﾔﾏﾀﾞ ﾊﾅｺ" "表示ソフト" "Nuvrak Software" "" "能力 ｶﾀｶﾅ 十" "①Ⅱ～ﾃｽﾄ" "a b  c " "ｿﾌﾄ表" "佐藤")
+{
+  for ((n = 0; n < 90; n++)); do
+    level=$((n / 30)) place=$((n / 3 % 10))
+    case $((n % 3)) in
+      0) printf '%03d\r\n' $((50 + 20 * level + 9 * place)) ;;
+      1) printf '%s\r\n' "${names[$(((place + level) % 10))]}" ;;
+      2) printf '19%02d/%02d/%02d\r\n' $((90 + level)) $((place + 1)) $((10 + place)) ;;
+    esac
+  done
+} | iconv -f UTF-8 -t CP932 >"$sjis"
+[ "$(tr -cd '\n' <"$sjis" | wc -c)" -eq 90 ] || fail "test file: not 90 lines"
+LC_ALL=C grep -qF $'\x95\x5c' "$sjis" || fail "test file: no trail byte 0x5C"
+
+# quit ID: Game > Quit by access letters.
+quit() {
+  xdotool windowfocus "$1"
+  sleep 0.1
+  xdotool key alt+g
+  sleep 0.3
+  xdotool key q
+}
+
+# ended [SECONDS]: waits for the program to end; fails unless with code 0.
+ended() {
+  local i code=0
+  for ((i = 0; i < ${1:-5} * 20; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "still running after Quit"
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
+mkdir "$top/copy"
+cp "$sjis" "$top/copy/Zelumo.Rnk"
+(cd "$top/copy" && exec "$program") &
+pid=$!
+win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
+quit "$win"
+ended
+cmp "$sjis" "$top/copy/Zelumo.Rnk" || fail "the file from another machine changed on start and Quit"
+echo "file from another machine: kept byte for byte"
+
+# ---- a directory the program cannot write to ----
+data=$top/data
+mkdir "$data"
+cp "$sjis" "$data/Zelumo.Rnk"
+mode=
+if [ "$(id -u)" -ne 0 ]; then
+  mode=self
+else
+  # The program, a private runtime directory and a home, all usable by nobody.
+  mkdir -m 755 "$top/bin"
+  cp "$program" "$top/bin/Zelumo"
+  chmod 755 "$top/bin/Zelumo"
+  mkdir -m 700 "$top/run" "$top/home"
+  chown nobody:nogroup "$top/run" "$top/home" "$data" "$data/Zelumo.Rnk"
+  as_nobody() {
+    setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
+      env DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$top/run" HOME="$top/home" TZ=UTC "$@"
+  }
+  if as_nobody sh -c "cd '$data' && test -x '$top/bin/Zelumo' && touch probe && rm probe" 2>/dev/null &&
+    as_nobody xdotool getdisplaygeometry >/dev/null 2>&1; then
+    mode=nobody
+  elif chattr +i "$data" 2>/dev/null; then
+    # Immutable stops root too, where the file system has the flag.
+    if touch "$data/probe" 2>/dev/null; then
+      rm -f "$data/probe"
+      chattr -i "$data"
+    else
+      chattr -i "$data"
+      mode=immutable
+    fi
+  fi
+fi
+if [ -z "$mode" ]; then
+  echo "SKIPPED: running as root, cannot run the program as nobody (setpriv, X access) nor make a directory immutable"
+  exit 77
+fi
+echo "read-only directory: made by $mode"
+
+lock() {
+  case $mode in
+    self | nobody) chmod 555 "$data" ;;
+    immutable) chattr +i "$data" ;;
+  esac
+}
+unlock() {
+  case $mode in
+    self | nobody) chmod 755 "$data" ;;
+    immutable) chattr -i "$data" ;;
+  esac
+}
+
+cd "$data"
+if [ "$mode" = nobody ]; then
+  as_nobody "$top/bin/Zelumo" &
+else
+  "$program" &
+fi
+pid=$!
+win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
+lock
+
+# box: the error box, a second visible window named Zelumo.
+box() {
+  local i id
+  for ((i = 0; i < 100; i++)); do
+    id=$(xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -vx "$win" | head -n1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+want=$(printf '%s' 'ﾌｧｲﾙ Zelumo.Rnk を作成できません.')
+for how in "Game > Quit" "a close request"; do
+  if [ "$how" = "Game > Quit" ]; then quit "$win"; else "$xrequest" close "$win" || fail "close request"; fi
+  id=$(box) || fail "$how in a read-only directory: no error box"
+  shot "error-box"
+  kill -0 "$pid" 2>/dev/null || fail "$how in a read-only directory ended the program"
+  # The box's text, through its copy command (Ctrl+C).
+  xdotool windowfocus "$id"
+  sleep 0.1
+  xdotool key ctrl+c
+  sleep 0.2
+  text=$("$xrequest" clipboard) || fail "could not read the error box's text"
+  grep -qxF "$want" <<<"$text" || fail "error box text: $text"
+  grep -qxF "Zelumo" <<<"$text" || fail "error box title: $text"
+  xdotool key Return
+  for ((i = 0; i < 40; i++)); do
+    xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qvx "$win" || break
+    sleep 0.05
+  done
+  xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qvx "$win" && fail "error box still open after Enter"
+  sleep 0.3
+  kill -0 "$pid" 2>/dev/null || fail "the program ended after the error box ($how)"
+  xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qx "$win" || fail "main window gone after $how"
+  cmp "$sjis" "$data/Zelumo.Rnk" || fail "the old file changed in a failed save"
+  [ "$(ls -A "$data" | wc -l)" -eq 1 ] || fail "left behind: $(ls -A "$data")"
+done
+echo "read-only directory: error box, window kept, old file untouched"
+
+unlock
+quit "$win"
+ended
+file=$data/Zelumo.Rnk
+[ "$(tr -cd '\n' <"$file" | wc -c)" -eq 90 ] || fail "not 90 lines"
+[ "$(grep -c $'\r$' "$file")" -eq 90 ] || fail "a line without CR LF"
+cmp "$sjis" "$file" || fail "the table written after the failed saves differs"
+[ "$(ls -A "$data" | wc -l)" -eq 1 ] || fail "left behind: $(ls -A "$data")"
+echo "e2e files: passed"
