@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 #include "platform/Errors.h"
 
 namespace platform {
@@ -79,13 +81,18 @@ void TStringList::SaveToFile(const QString& fileName) const {
 
     QSaveFile file(fileName);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) CannotCreate(fileName);
+    // Unbuffered, so that a failing write is seen here: QSaveFile::commit()
+    // would otherwise put a half-written file in place when only its final
+    // flush fails (a full disk), and report success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) CannotCreate(fileName);
 
     const std::string text = Text();
     qint64 size = qint64(text.size());
     const bool limited = WriteLimit() && *WriteLimit() < size;
     if (limited) size = *WriteLimit();
-    if (file.write(text.data(), size) != size || limited) {
+    // commit() syncs too but ignores a failure; where the disk reports being
+    // full only then, the old file must stay.
+    if (file.write(text.data(), size) != size || limited || !file.flush() || ::fsync(file.handle()) != 0) {
         file.cancelWriting();
         file.commit();  // removes the temporary file
         CannotWrite();
