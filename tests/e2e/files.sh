@@ -88,9 +88,18 @@ else
   chmod 755 "$top/bin/Zelumo"
   mkdir -m 700 "$top/run" "$top/home"
   chown nobody:nogroup "$top/run" "$top/home" "$data" "$data/Zelumo.Rnk"
+  # A sanitizer build keeps its options, with a suppressions file nobody can read.
+  keep=()
+  for v in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+    [ -n "${!v:-}" ] && keep+=("$v=${!v}")
+  done
+  if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]*) ]]; then
+    install -m 644 "${BASH_REMATCH[1]}" "$top/lsan.supp"
+    keep+=("LSAN_OPTIONS=${LSAN_OPTIONS/suppressions=${BASH_REMATCH[1]}/suppressions=$top/lsan.supp}")
+  fi
   as_nobody() {
     setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env \
-      env DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$top/run" HOME="$top/home" TZ=UTC "$@"
+      env DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$top/run" HOME="$top/home" TZ=UTC ${keep[@]+"${keep[@]}"} "$@"
   }
   if as_nobody sh -c "cd '$data' && test -x '$top/bin/Zelumo' && touch probe && rm probe" 2>/dev/null &&
     as_nobody xdotool getdisplaygeometry >/dev/null 2>&1; then
