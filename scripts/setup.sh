@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   libgtest-dev libbenchmark-dev libxcb1-dev desktop-file-utils
   fonts-ipafont-gothic
-  xvfb xauth x11-utils xdotool imagemagick faketime
+  xvfb xauth x11-utils xdotool imagemagick faketime e2fsprogs
   clang libclang-rt-14-dev
 )
 
@@ -23,4 +23,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get install -y -qq "${missing[@]}"

@@ -9,6 +9,8 @@ jobs="$(nproc)"
 echo "== build and test"
 "$here/scripts/build.sh"
 (cd "$here/build" && ctest --output-on-failure -j"$jobs")
+count() { (cd "$1" && ctest -N | sed -n 's/^Total Tests: //p'); }
+passed=$(count "$here/build")
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$here" -B "$here/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELUMO_SANITIZE=ON >/dev/null
@@ -17,6 +19,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd "$here/build-asan" && ctest --output-on-failure -j"$jobs")
+passed=$((passed + $(count "$here/build-asan")))
 
 echo "== fuzz the ranking loader and StrToInt (clang, libFuzzer)"
 CC=clang CXX=clang++ cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,3 +34,6 @@ trap 'rm -rf "$found" "$ZELUMO_FUZZ_DIR"' EXIT
   { tail -n 60 "$here/build-fuzz/fuzz.log"; echo "fuzzing found a fault"; exit 1; }
 grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$here/build-fuzz/fuzz.log"
 echo "fuzzing: no crash, hang or sanitizer report"
+
+# Every step above stops the script on a failure, so reaching here means all passed.
+echo "all: $((passed + 1)) passed, 0 failed"
