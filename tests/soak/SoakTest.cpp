@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <random>
 #include <string>
@@ -57,6 +58,7 @@ TEST(Soak, AMillionRandomClicksOnTheModel) {
         ASSERT_LE(rest, 15);
     }
     EXPECT_GT(moves, 100000);
+    std::printf("a million clicks on the model: %ld moves\n", moves);
 }
 
 using SoakWindow = MainFormFixture;
@@ -81,6 +83,7 @@ TEST_F(SoakWindow, ThousandsOfClicksThroughTheWindow) {
     clickSome(4000);
     const long after = ResidentKb();
     EXPECT_GT(moved, 500);
+    std::printf("5000 clicks through the window, %d moves; resident %ld kB -> %ld kB\n", moved, before, after);
     form_->ResetClick();
     ExpectConsistent();
     if (!kSanitized) {
