@@ -175,14 +175,6 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 by_mouse $title_x_option $item_y_easy
 sleep 0.3
 by_mouse $title_x_game 32  # Quit, the second item
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "still running after Game > Quit with Read Me open"
-code=0
-wait "$pid" || code=$?
-pid=
-[ "$code" -eq 0 ] || fail "exit code $code"
+ended
 [ -f Zelumo.Rnk ] || fail "no ranking file written on Quit"
 echo "e2e dialogs: passed"

@@ -42,34 +42,12 @@ names=("山田太郎" "ﾔﾏﾀﾞ ﾊﾅｺ" "表示ソフト" "Nuvrak Softwar
 [ "$(tr -cd '\n' <"$sjis" | wc -c)" -eq 90 ] || fail "test file: not 90 lines"
 LC_ALL=C grep -qF $'\x95\x5c' "$sjis" || fail "test file: no trail byte 0x5C"
 
-# quit ID: Game > Quit by access letters.
-quit() {
-  xdotool windowfocus "$1"
-  sleep 0.1
-  xdotool key alt+g
-  sleep 0.3
-  xdotool key q
-}
-
-# ended [SECONDS]: waits for the program to end; fails unless with code 0.
-ended() {
-  local i code=0
-  for ((i = 0; i < ${1:-5} * 20; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$pid" 2>/dev/null && fail "still running after Quit"
-  wait "$pid" || code=$?
-  pid=
-  [ "$code" -eq 0 ] || fail "exit code $code"
-}
-
 mkdir "$top/copy"
 cp "$sjis" "$top/copy/Zelumo.Rnk"
 (cd "$top/copy" && exec "$program") &
 pid=$!
 win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
-quit "$win"
+menu_quit "$win"
 ended
 cmp "$sjis" "$top/copy/Zelumo.Rnk" || fail "the file from another machine changed on start and Quit"
 echo "file from another machine: kept byte for byte"
@@ -156,7 +134,7 @@ box() {
 }
 want=$(printf '%s' 'ﾌｧｲﾙ Zelumo.Rnk を作成できません.')
 for how in "Game > Quit" "a close request"; do
-  if [ "$how" = "Game > Quit" ]; then quit "$win"; else "$xrequest" close "$win" || fail "close request"; fi
+  if [ "$how" = "Game > Quit" ]; then menu_quit "$win"; else "$xrequest" close "$win" || fail "close request"; fi
   id=$(box) || fail "$how in a read-only directory: no error box"
   shot "error-box"
   kill -0 "$pid" 2>/dev/null || fail "$how in a read-only directory ended the program"
@@ -183,7 +161,7 @@ done
 echo "read-only directory: error box, window kept, old file untouched"
 
 unlock
-quit "$win"
+menu_quit "$win"
 ended
 file=$data/Zelumo.Rnk
 [ "$(tr -cd '\n' <"$file" | wc -c)" -eq 90 ] || fail "not 90 lines"

@@ -52,18 +52,8 @@ for g in 0 1; do
   xdotool search --onlyvisible --name 'Congratulations' >/dev/null 2>&1 && fail "result dialog still open"
 done
 
-xdotool windowfocus "$win"
-xdotool key alt+g
-sleep 0.3
-xdotool key q
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "still running after Game > Quit"
-code=0
-wait "$pid" || code=$?
-[ "$code" -eq 0 ] || fail "exit code $code"
+menu_quit "$win"
+ended
 
 # The file: 90 lines, each ending in CR LF.
 file=Zelumo.Rnk

@@ -1,5 +1,6 @@
 # Shared by the end-to-end tests: a private Xvfb and helpers around xdotool.
-# Source it; it defines start_x, stop_x, wait_window, shot and fail.
+# Source it; it defines start_x, stop_x, wait_window, shot, fail, menu_quit
+# and ended.
 
 E2E_ARTIFACTS="${E2E_ARTIFACTS:-$(pwd)/e2e-artifacts}"
 mkdir -p "$E2E_ARTIFACTS"
@@ -41,4 +42,28 @@ fail() {
   echo "FAIL: $*"
   shot "failure-$(date +%s)"
   exit 1
+}
+
+# menu_quit WINDOW: Game > Quit by access letters, as a keyboard would.
+# Without a window manager the window must be given the focus first.
+menu_quit() {
+  xdotool windowfocus "$1"
+  sleep 0.1
+  xdotool key alt+g
+  sleep 0.3
+  xdotool key q
+}
+
+# ended [SECONDS]: waits for the program $pid to end; fails unless it ended
+# with code 0. Clears pid.
+ended() {
+  local i code=0
+  for ((i = 0; i < ${1:-5} * 20; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "still running after Quit"
+  wait "$pid" || code=$?
+  pid=
+  [ "$code" -eq 0 ] || fail "exit code $code"
 }

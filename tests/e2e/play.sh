@@ -30,15 +30,6 @@ diff=$(compare -metric AE "$work/clock-before.png" "$work/clock-after.png" null:
 [ "${diff%% *}" != "0" ] || fail "the clock did not start"
 shot play
 
-xdotool key --window "$win" alt+g
-sleep 0.3
-xdotool key q
-for ((i = 0; i < 100; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "still running after Game > Quit"
-wait "$pid"
-code=$?
-[ "$code" -eq 0 ] || fail "exit code $code"
+menu_quit "$win"
+ended
 echo "e2e play: passed"
