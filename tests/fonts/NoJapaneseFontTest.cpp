@@ -2,14 +2,12 @@
 // The game must still start and draw its texts with a face that has them.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "forms/main/Zelumo_U.h"
+#include "support/MainFormFixture.h"
 
 namespace {
 
@@ -23,38 +21,29 @@ int DarkPixels(const QImage& shot, const QWidget* window, const QWidget* w) {
     return dark;
 }
 
-TEST(NoJapaneseFont, TheWindowStartsAndDrawsItsTexts) {
+using NoJapaneseFont = MainFormFixture;
+
+TEST_F(NoJapaneseFont, TheWindowStartsAndDrawsItsTexts) {
     ASSERT_FALSE(QFontDatabase::families().isEmpty());
     for (const QString& family : QFontDatabase::families())
         ASSERT_FALSE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
             << "this test needs a fontconfig without Japanese faces, found " << family.toStdString();
 
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    {
-        TMainForm form;
-        MainForm = &form;
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        const QImage shot = form.grab().toImage();
+    TMainForm& form = *form_;
+    const QImage shot = form.grab().toImage();
 
-        // The faces the game asks for fall back to one that is installed and
-        // has the digits and letters it shows.
-        for (const QWidget* w : {static_cast<const QWidget*>(form.Tile(1)), static_cast<const QWidget*>(form.RLabel),
-                                 static_cast<const QWidget*>(form.TimeLabel)}) {
-            const QFontInfo info(w->font());
-            EXPECT_TRUE(QFontDatabase::families().contains(info.family())) << info.family().toStdString();
-            const QFontMetrics fm(w->font());
-            for (QChar c : QStringLiteral("0123456789Rest:Time!?")) EXPECT_TRUE(fm.inFont(c)) << QString(c).toStdString();
-        }
-        // Tile captions are painted: a tile holds dark glyph pixels on its face.
-        for (int n = 1; n <= 15; ++n)
-            EXPECT_GT(DarkPixels(shot, &form, form.Tile(n)), 20) << "tile " << n;
-        MainForm = nullptr;
+    // The faces the game asks for fall back to one that is installed and
+    // has the digits and letters it shows.
+    for (const QWidget* w : {static_cast<const QWidget*>(form.Tile(1)), static_cast<const QWidget*>(form.RLabel),
+                             static_cast<const QWidget*>(form.TimeLabel)}) {
+        const QFontInfo info(w->font());
+        EXPECT_TRUE(QFontDatabase::families().contains(info.family())) << info.family().toStdString();
+        const QFontMetrics fm(w->font());
+        for (QChar c : QStringLiteral("0123456789Rest:Time!?")) EXPECT_TRUE(fm.inFont(c)) << QString(c).toStdString();
     }
-    QDir::setCurrent(previous);
+    // Tile captions are painted: a tile holds dark glyph pixels on its face.
+    for (int n = 1; n <= 15; ++n)
+        EXPECT_GT(DarkPixels(shot, &form, form.Tile(n)), 20) << "tile " << n;
 }
 
 }  // namespace
