@@ -186,8 +186,12 @@ TEST_F(MainFormTest, ClockTicksIntoTheTimeLabel) {
 
 TEST_F(MainFormTest, TheRealTimerTicksOncePerSecond) {
     ClickTile(1);
-    QTest::qWait(1100);
+    // Never early; late only by as much as a busy machine delays it.
+    QTest::qWait(900);
+    EXPECT_EQ(form_->TimeCaption(), "000");
+    for (int waited = 0; form_->TimeCaption() == "000" && waited < 2000; waited += 10) QTest::qWait(10);
     EXPECT_EQ(form_->TimeCaption(), "001");
+    EXPECT_EQ(form_->ElapsedSeconds(), 1);
 }
 
 TEST_F(MainFormTest, ThousandthTickEndsTheGame) {
