@@ -97,7 +97,8 @@ TEST_F(Windows, ClockRunsWhileAboutIsOpen) {
     QTimer::singleShot(0, [&] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_NE(box, nullptr);
-        QTest::qWait(1300);
+        // The first tick is due after a second; a busy machine may bring it later.
+        for (int waited = 0; MainForm->ElapsedSeconds() < 1 && waited < 3000; waited += 10) QTest::qWait(10);
         during = MainForm->ElapsedSeconds();
         QTest::keyClick(box, Qt::Key_Return);
     });
