@@ -18,12 +18,8 @@ start_x
 
 work=$(mktemp -d)
 cd "$work"
-"$program" &
-pid=$!
-win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-bar=$((HEIGHT - 233))
-[ "$bar" -gt 10 ] || fail "no menu bar above the 233 client rows (height $HEIGHT)"
+launch "$program"
+[ "$menu" -gt 10 ] || fail "no menu bar above the 233 client rows (height $HEIGHT)"
 
 # Measured from screenshots of this build (fonts-ipafont-gothic, Fusion):
 # the menu titles' centres, window-relative, and the items' centres,
@@ -90,7 +86,7 @@ popup() {
 }
 
 by_mouse() {
-  xdotool mousemove --window "$win" "$1" $((bar / 2)) click 1
+  xdotool mousemove --window "$win" "$1" $((menu / 2)) click 1
   local menu
   menu=$(popup) || fail "no popup menu under x=$1"
   sleep 0.2

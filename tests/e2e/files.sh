@@ -44,9 +44,7 @@ LC_ALL=C grep -qF $'\x95\x5c' "$sjis" || fail "test file: no trail byte 0x5C"
 
 mkdir "$top/copy"
 cp "$sjis" "$top/copy/Zelumo.Rnk"
-(cd "$top/copy" && exec "$program") &
-pid=$!
-win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
+launch sh -c 'cd "$1" && exec "$2"' sh "$top/copy" "$program"
 menu_quit "$win"
 ended
 cmp "$sjis" "$top/copy/Zelumo.Rnk" || fail "the file from another machine changed on start and Quit"
@@ -114,12 +112,10 @@ unlock() {
 
 cd "$data"
 if [ "$mode" = nobody ]; then
-  as_nobody "$top/bin/Zelumo" &
+  launch as_nobody "$top/bin/Zelumo"
 else
-  "$program" &
+  launch "$program"
 fi
-pid=$!
-win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
 lock
 
 # box: the error box, a second visible window named Zelumo.

@@ -19,12 +19,8 @@ mapfile -t games < <("$solver" "$seed" 2)
 [ ${#games[@]} -eq 2 ] || fail "solver gave ${#games[@]} games"
 
 # libfaketime is preloaded ahead of a sanitizer's runtime; let that be.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program" &
-pid=$!
-win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-menu=$((HEIGHT - 233))
+launch env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
 
 names=("Player One" "山田太郎")
 elapsed=()

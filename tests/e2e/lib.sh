@@ -1,6 +1,6 @@
 # Shared by the end-to-end tests: a private Xvfb and helpers around xdotool.
-# Source it; it defines start_x, stop_x, wait_window, shot, fail, menu_quit
-# and ended.
+# Source it; it defines start_x, stop_x, wait_window, launch, shot, fail,
+# menu_quit and ended.
 
 E2E_ARTIFACTS="${E2E_ARTIFACTS:-$(pwd)/e2e-artifacts}"
 mkdir -p "$E2E_ARTIFACTS"
@@ -34,6 +34,17 @@ wait_window() {
     sleep 0.05
   done
   return 1
+}
+
+# launch COMMAND...: starts the program in the background (pid), waits for
+# its main window (win) and reads its geometry (X, Y, WIDTH, HEIGHT); menu
+# is the height of the menu bar above the 233 client rows.
+launch() {
+  "$@" &
+  pid=$!
+  win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  menu=$((HEIGHT - 233))
 }
 
 shot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }

@@ -9,14 +9,9 @@ start_x
 
 work=$(mktemp -d)
 cd "$work"
-"$program" &
-pid=$!
-
-win=$(wait_window '^Zelumo$' 15) || fail "no window named Zelumo"
-eval "$(xdotool getwindowgeometry --shell "$win")"
+launch "$program"
 [ "$WIDTH" -eq 209 ] || fail "window width $WIDTH"
 [ "$X" -eq $(((1280 - WIDTH) / 2)) ] || fail "not centred: x=$X"
-menu=$((HEIGHT - 233))
 
 # The clock's digits, before and after clicking two neighbouring cells
 # (one of them at least is a tile).
