@@ -11,22 +11,10 @@ build=$(cd "${2:-$here/build}" && pwd)
 game="$build/Zelumo"
 [ -x "$game" ] || { echo "missing $game: build first"; exit 1; }
 
-work=$(mktemp -d)
-n=${BENCH_DISPLAY:-}
-if [ -z "$n" ]; then
-  for n in $(seq 104 199); do [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break; done
-fi
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=":$n"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM QT_SCALE_FACTOR
-cd "$work"
+. "$here/bench/xvfb.sh"
 "$game" &
 pid=$!
-trap 'kill $pid 2>/dev/null; kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+bench_cleanup='kill $pid 2>/dev/null'
 
 id=""
 for _ in $(seq 100); do
