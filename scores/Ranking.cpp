@@ -4,19 +4,13 @@
 
 #include <QFile>
 
+#include "game/Board.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
 namespace scores {
 
 namespace {
-
-std::string ThreeDigits(int seconds) {
-    std::string digits = std::to_string(seconds);
-    if (seconds < 100) digits = "0" + digits;
-    if (seconds < 10) digits = "0" + digits;
-    return digits;
-}
 
 std::string& Field(rnk& entry, int field) {
     return field == 0 ? entry.Time : field == 1 ? entry.Name : entry.Date;
@@ -34,7 +28,7 @@ void SetDefaultRanking(RankingTable& ranking, const DateSource& today) {
     for (int level = 0; level < kLevels; ++level) {
         for (int place = 0; place < kPlaces; ++place) {
             rnk& entry = ranking[level][place];
-            entry.Time = ThreeDigits(60 + 20 * level + 10 * place);
+            entry.Time = game::TimeText(60 + 20 * level + 10 * place);
             entry.Name = "Nuvrak Software";
             entry.Date = today();
         }
