@@ -25,10 +25,16 @@ start_x
 HOME="$scratch" openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 1
-TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '2026-12-14 10:00:00' "$program" &
-pid=$!
+TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "${ZELUMO_SHOT_TIME:-2026-12-14 10:00:10}" "$program" 2>/dev/null &
 win=$(wait_window '^Zelumo$' 15) || fail "no window"
-# Two moves into the game: the clock runs, a tile has come home.
-sleep 1
+# faketime runs the game as its child: stop the game itself at the end.
+pid=$(xdotool getwindowpid "$win")
+eval "$(xdotool getwindowgeometry --shell "$win")"
+menu=$((HEIGHT - 233))
+# That deal has the empty square bottom right: slide the "2" beside it and
+# let the clock run a little.
+sleep 0.5
+xdotool mousemove --window "$win" 129 $((menu + 32 + 1 + 3 * 48 + 24)) click 1
+sleep 3.3
 import -frame -window "$win" "$out"
 echo "wrote $out"
