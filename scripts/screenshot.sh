@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Photographs the real game for the README and the AppStream metadata:
 # build/Zelumo under Xvfb with openbox's frame, on a fixed deal (a fixed
-# clock seeds it), in a scratch directory so no ranking file is left behind.
+# clock seeds it), one tile moved and the clock running, in a scratch
+# directory so no ranking file is left behind.
 #   screenshot.sh [PROGRAM] [OUT.png]      (needs xvfb, openbox, xdotool,
 #                                           imagemagick, faketime)
 set -euo pipefail
