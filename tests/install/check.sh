@@ -53,7 +53,8 @@ fi
 man="$root/share/man/man6/Zelumo.6.gz"
 [ -f "$man" ] || fail "no manual page in section 6"
 [ "$(readlink "$root/share/man/man6/zelumo-launch.6.gz")" = Zelumo.6.gz ] || fail "zelumo-launch has no manual page"
-[[ "$(zcat "$man")" == *$'\n'.TH\ ZELUMO\ 6* || "$(zcat "$man")" == .TH\ ZELUMO\ 6* ]] || fail "the manual page is not headed for section 6"
+# (grep reads to the end: an early exit would break the pipe.)
+zcat "$man" | grep '^\.TH ZELUMO 6' >/dev/null || fail "the manual page is not headed for section 6"
 
 # Icons: the scalable design and a PNG of each size, each really that size.
 cmp -s "$src/assets/zelumo.svg" "$root/share/icons/hicolor/scalable/apps/$id.svg" || fail "no scalable icon"

@@ -82,7 +82,7 @@ win=$(wait_window '^Zelumo$' 20) || fail "the unpacked game shows no window"
 # stop at 128; the desktop takes 256 from the icon theme.
 icons=$(icon_sizes "$win")
 [ "$icons" = "16 22 24 32 48 64 128 " ] || fail "the window offers icons of sizes '$icons'"
-xprop -id "$win" WM_CLASS | grep -q '"Zelumo"' || fail "WM_CLASS does not name Zelumo, as StartupWMClass says"
+xprop -id "$win" WM_CLASS | grep '"Zelumo"' >/dev/null || fail "WM_CLASS does not name Zelumo, as StartupWMClass says"
 menu_quit "$win"
 ended 10
 [ "$(wc -l <"$home/data/zelumo/Zelumo.Rnk")" -eq 90 ] || fail "no ranking file in the data folder"
