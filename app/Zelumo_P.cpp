@@ -10,6 +10,8 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelumo"));
+    // Lets the desktop (Wayland above all) match the window to its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELUMO_APP_ID));
     QApplication::setWindowIcon(ProgramIconSet());
     platform::InstallFontSubstitutions();
     try {

@@ -1,16 +1,35 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing need, when it is missing.
-# Debian 12; runs apt as root (or through sudo).
+# Installs what is missing, on Debian 12, running apt as root (or through sudo).
+#   setup.sh play   what building and running the game need
+#   setup.sh test   that and everything the tests, benchmarks and package need
 set -euo pipefail
 
-packages=(
+play=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  libgtest-dev libbenchmark-dev libxcb1-dev desktop-file-utils
   fonts-ipafont-gothic
+  # Event sounds through the desktop's sound theme.
+  libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop
+)
+test=(
+  libgtest-dev libbenchmark-dev libxcb1-dev
   xvfb xauth x11-utils xdotool imagemagick faketime e2fsprogs
   clang libclang-rt-14-dev
+  # A sound server to hear the beeps, a screen reader's bus, dark themes,
+  # a window manager for the end-to-end tests.
+  pulseaudio pulseaudio-utils at-spi2-core python3-pyatspi dbus dbus-x11
+  qt6-gtk-platformtheme openbox
+  # The package and the desktop metadata: cpack's helpers and the checkers.
+  dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
 )
+
+# A first game needs no recommended extras; the tests take them, as a
+# desktop would have them.
+case "${1:-}" in
+  play) packages=("${play[@]}") extra=(--no-install-recommends) ;;
+  test) packages=("${play[@]}" "${test[@]}") extra=() ;;
+  *) echo "usage: $0 play|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,4 +42,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+$sudo apt-get install -y -qq "${extra[@]}" "${missing[@]}"

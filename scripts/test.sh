@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
-"$here/scripts/setup.sh"
+"$here/scripts/setup.sh" test
 
 echo "== build and test"
 "$here/scripts/build.sh"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Renders assets/zelumo.svg to the PNG sizes the desktop asks for, into
+# assets/icons/. The PNGs are checked in, so that building needs neither
+# rsvg-convert nor Qt's SVG module; run this after changing the SVG (the
+# test icons_current says when they are out of date).
+#   make-icons.sh [OUT_DIR]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+out="${1:-$here/assets/icons}"
+mkdir -p "$out"
+for size in 16 22 24 32 48 64 128 256; do
+  rsvg-convert -w "$size" -h "$size" "$here/assets/zelumo.svg" -o "$out/zelumo-$size.png"
+done

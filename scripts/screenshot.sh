@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Photographs the real game for the README and the AppStream metadata:
+# build/Zelumo under Xvfb with openbox's frame, on a fixed deal (a fixed
+# clock seeds it), one tile moved and the clock running, in a scratch
+# directory so no ranking file is left behind.
+#   screenshot.sh [PROGRAM] [OUT.png]      (needs xvfb, openbox, xdotool,
+#                                           imagemagick, faketime)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+program="$(realpath "${1:-$here/build/Zelumo}")"
+out="$(realpath -m "${2:-$here/assets/screenshot.png}")"
+scratch=$(mktemp -d)
+cd "$scratch"
+E2E_ARTIFACTS="$scratch/artifacts"
+. "$here/tests/e2e/lib.sh"
+pid=
+wm=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  stop_x
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+start_x
+HOME="$scratch" openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+sleep 1
+TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "${ZELUMO_SHOT_TIME:-2026-12-14 10:00:10}" "$program" 2>/dev/null &
+win=$(wait_window '^Zelumo$' 15) || fail "no window"
+# faketime runs the game as its child: stop the game itself at the end.
+pid=$(xdotool getwindowpid "$win")
+eval "$(xdotool getwindowgeometry --shell "$win")"
+menu=$((HEIGHT - 233))
+# That deal has the empty square bottom right: slide the "2" beside it and
+# let the clock run a little.
+sleep 0.5
+xdotool mousemove --window "$win" 129 $((menu + 32 + 1 + 3 * 48 + 24)) click 1
+sleep 3.3
+import -frame -window "$win" "$out"
+echo "wrote $out"

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Makes the Debian package with cpack, checks its fields and contents, runs
+# lintian on it, then unpacks it and starts the unpacked game under Xvfb,
+# once as the menu does (through the launcher) and once from a shell.
+#   package.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1 id=$2
+for tool in dpkg-deb dpkg-shlibdeps lintian file; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed (dpkg-dev, lintian, file)"; exit 77; }
+done
+. "$(dirname "$0")/../e2e/lib.sh"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  stop_x
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack failed"; }
+deb=$(ls "$work"/out/*.deb)
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = zelumo ] || fail "Package is '$(field Package)'"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+depends=$(field Depends)
+recommends=$(field Recommends)
+echo "Depends: $depends"
+echo "Recommends: $recommends"
+
+# Every shared library the program links comes from a package it depends on.
+# (Whole outputs to files: an early-exiting reader would break the pipe.)
+ldconfig -p >"$work/ldcache"
+readelf -d "$build/Zelumo" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' >"$work/needed"
+[ -s "$work/needed" ] || fail "readelf finds no shared libraries in $build/Zelumo"
+while read -r lib; do
+  path=$(awk -v l="$lib" '$1 == l && /x86-64/ {print $NF}' "$work/ldcache" | sed -n 1p)
+  [ -n "$path" ] || fail "$lib is not in the linker's cache"
+  dpkg -S "$(readlink -f "$path")" >"$work/owner" 2>/dev/null || dpkg -S "$path" >"$work/owner"
+  owner=$(sed -n '1s/:.*//p' "$work/owner")
+  [[ ", $depends," == *", $owner"[\ ,]* ]] || fail "links $lib from $owner, which Depends lacks"
+done <"$work/needed"
+for want in fonts-ipafont-gothic sound-theme-freedesktop libcanberra-pulse; do
+  [[ "$recommends" == *"$want"* ]] || fail "Recommends lacks $want"
+done
+
+dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"
+for f in ./usr/games/Zelumo ./usr/games/zelumo-launch "./usr/share/applications/$id.desktop" \
+  "./usr/share/metainfo/$id.metainfo.xml" ./usr/share/man/man6/Zelumo.6.gz \
+  "./usr/share/icons/hicolor/scalable/apps/$id.svg" "./usr/share/icons/hicolor/256x256/apps/$id.png" \
+  ./usr/share/doc/zelumo/copyright ./usr/share/doc/zelumo/changelog.gz; do
+  grep -qxF "$f" "$work/contents" || fail "the package lacks $f"
+done
+grep -q '^\./usr/local/' "$work/contents" && fail "the package installs into /usr/local"
+
+lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+[ "$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")" = /usr/games/zelumo-launch ] ||
+  fail "the menu entry does not run /usr/games/zelumo-launch"
+
+start_x
+home="$work/home"
+mkdir -p "$home" "$work/shell"
+
+# icon_sizes WINDOW: the sizes of the icons the window offers, ascending.
+icon_sizes() {
+  xprop -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' '
+}
+
+# As from the menu: the launcher makes the data folder and the game starts
+# there, offering its icon in every size.
+(cd / && HOME="$home" XDG_DATA_HOME="$home/data" exec "$root/usr/games/zelumo-launch") &
+pid=$!
+win=$(wait_window '^Zelumo$' 20) || fail "the unpacked game shows no window"
+[ "$(readlink "/proc/$pid/exe")" = "$root/usr/games/Zelumo" ] || fail "the launcher ran $(readlink "/proc/$pid/exe")"
+[ "$(readlink "/proc/$pid/cwd")" = "$home/data/zelumo" ] || fail "started from the menu in $(readlink "/proc/$pid/cwd")"
+# 256 px does not fit in one X request (65535 words), so Xlib-era windows
+# stop at 128; the desktop takes 256 from the icon theme.
+icons=$(icon_sizes "$win")
+[ "$icons" = "16 22 24 32 48 64 128 " ] || fail "the window offers icons of sizes '$icons'"
+xprop -id "$win" WM_CLASS | grep '"Zelumo"' >/dev/null || fail "WM_CLASS does not name Zelumo, as StartupWMClass says"
+menu_quit "$win"
+ended 10
+[ "$(wc -l <"$home/data/zelumo/Zelumo.Rnk")" -eq 90 ] || fail "no ranking file in the data folder"
+
+# From a shell: the current folder, as ever. At twice the density the
+# window's icons come in twice the pixels, each drawn at its size.
+(cd "$work/shell" && HOME="$home" XDG_DATA_HOME="$home/data" QT_SCALE_FACTOR=2 exec "$root/usr/games/Zelumo") &
+pid=$!
+win=$(wait_window '^Zelumo$' 20) || fail "the unpacked game shows no window from a shell"
+[ "$(readlink "/proc/$pid/cwd")" = "$work/shell" ] || fail "started from a shell in $(readlink "/proc/$pid/cwd")"
+icons=$(icon_sizes "$win")
+for size in 32 64 128; do
+  [[ " $icons" == *" $size "* ]] || fail "at twice the density the window offers no $size px icon: '$icons'"
+done
+menu_quit "$win"
+ended 10
+[ -f "$work/shell/Zelumo.Rnk" ] || fail "no ranking file in the shell's folder"
+
+echo "package checks passed"
