@@ -186,7 +186,8 @@ QMargins FrameExtents(QWidget* window) {
                            XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                            reinterpret_cast<const char*>(&ev));
             xcb_flush(c);
-            for (int i = 0; i < 250; ++i) {
+            // A manager still starting up can take a while to answer.
+            for (int i = 0; i < 1000; ++i) {
                 if (auto known = read()) return *known;
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }

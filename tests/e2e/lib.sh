@@ -23,10 +23,11 @@ start_x() {
     command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; stop_x; exit 77; }
     HOME="$XDG_RUNTIME_DIR" openbox --sm-disable >/dev/null 2>&1 &
     WM_PID=$!
-    # Ready once it announces itself on the root window.
+    # Ready once it lists what it supports on the root window (its check
+    # window comes a moment earlier), frame extents asked in advance among them.
     local i
     for ((i = 0; i < 200; i++)); do
-      xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+      xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_REQUEST_FRAME_EXTENTS && return 0
       sleep 0.05
     done
     echo "openbox did not start"; exit 1

@@ -119,6 +119,8 @@ for sq in ${games[0]}; do
 done
 result=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog"
 centred result "$result"
+# Its outer height is the placed form's 170, whatever the frame.
+[ "$FH" -eq 170 ] || fail "result dialog outer height $FH, not 170"
 shot wm-result
 before=$(board)
 keys "$result" F3
