@@ -170,7 +170,10 @@ QMargins FrameExtents(QWidget* window) {
         auto read = [&]() -> std::optional<QMargins> {
             const auto v = Property32(c, w, extents, XCB_ATOM_CARDINAL);
             if (v.size() != 4) return std::nullopt;
-            return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));  // left, right, top, bottom
+            // Device pixels, left, right, top, bottom.
+            const qreal ratio = window->devicePixelRatioF();
+            auto logical = [ratio](std::uint32_t px) { return qRound(px / ratio); };
+            return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
         };
         if (auto known = read()) return *known;
         const auto supported = Property32(c, screen->root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);

@@ -6,16 +6,33 @@
 set -euo pipefail
 program=$1
 solver=$2
+xrequest=$3
 . "$(dirname "$0")/lib.sh"
 prog=
+panel=
 cleanup() {
   [ -n "$prog" ] && kill "$prog" 2>/dev/null
+  [ -n "$panel" ] && kill "$panel" 2>/dev/null
   stop_x
 }
 trap cleanup EXIT
 start_x --wm
 
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+
+# A panel along the top takes 60 rows from the work area; the windows are
+# centred on the whole screen all the same.
+for try in 1 2 3; do
+  "$xrequest" panel 60 &
+  panel=$!
+  for ((i = 0; i < 40; i++)); do
+    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 60,' && break 2
+    sleep 0.05
+  done
+  kill "$panel"
+  panel=
+done
+xprop -root _NET_WORKAREA | grep -q '= 0, 60,' || fail "the panel did not take its rows: $(xprop -root _NET_WORKAREA)"
 
 # centred NAME ID: the frame is centred, now and a moment later.
 centred() {
@@ -109,6 +126,7 @@ gone '^High Score'
 # dealt anew, so restart the deal count: quit and start again).
 kill "$prog"
 wait "$pid" 2>/dev/null || true
+gone '^Zelumo$'
 launch env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
   TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
 prog=$(xdotool getwindowpid "$win")
