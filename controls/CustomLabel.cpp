@@ -136,7 +136,7 @@ void TCustomLabel::paintEvent(QPaintEvent*) {
 void TCustomLabel::Paint(QPainter& canvas) {
     const QRect r(QPoint(0, 0), contentsRect().size());
     if (!transparent_) canvas.fillRect(r, ColorToQColor(color_));
-    canvas.setPen(ColorToQColor(isEnabled() ? fontColor_ : clGray));
+    canvas.setPen(ColorToQColor(Enabled() ? fontColor_ : clGray));
     QRect text = r;
     DrawText(&canvas, font(), LabelText(), text, DrawFlags());
 }

@@ -30,7 +30,8 @@ public:
     void SetShowAccelChar(bool on);
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool on);
-    bool Enabled() const { return isEnabled(); }
+    // The label's own setting: a disabled parent does not change it.
+    bool Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
     void SetEnabled(bool on) { setEnabled(on); }
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on);

@@ -1,12 +1,51 @@
 #include "controls/Exlabl3D.h"
 
+#include <QImage>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "platform/DrawText.h"
 
 using namespace platform;
 
 TExLabel::TExLabel(QWidget* owner) : TCustomLabel(owner) {}
+
+namespace {
+
+// The rectangle with its corners rounded by an edge x edge ellipse, pixel by
+// pixel, so that all four corners mirror each other exactly. An ellipse larger
+// than the rectangle is cut to it, which leaves the rectangle's own ellipse,
+// touching every edge column and row.
+void PaintRoundRect(QPainter& canvas, int width, int height, int edge, const QColor& fill, const QColor& outline) {
+    if (width <= 0 || height <= 0) return;
+    const double a = std::min(edge, width) / 2.0;
+    const double b = std::min(edge, height) / 2.0;
+    // Whether pixel (x, y) is in the shape: its centre lies in the corner's
+    // ellipse; the middle row and column always reach the edges.
+    auto inside = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        // Work in the top-left quadrant; the others mirror it.
+        const int mx = std::min(x, width - 1 - x);
+        const int my = std::min(y, height - 1 - y);
+        if (mx + 0.5 >= a || my + 0.5 >= b) return true;
+        if (2 * mx + 2 >= width || 2 * my + 2 >= height) return true;
+        const double dx = (a - (mx + 0.5)) / a;
+        const double dy = (b - (my + 0.5)) / b;
+        return dx * dx + dy * dy <= 1.0;
+    };
+    QImage img(width, height, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!inside(x, y)) continue;
+            const bool rim = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+            img.setPixelColor(x, y, rim ? outline : fill);
+        }
+    canvas.drawImage(0, 0, img);
+}
+
+}  // namespace
 
 void TExLabel::SetBackFont(TColor value) {
     if (value == FBackFont) return;
@@ -82,9 +121,7 @@ void TExLabel::Paint(QPainter& canvas) {
         switch (FLabelType) {
         case lbRectangle: canvas.drawRect(shape); break;
         case lbCircle: canvas.drawEllipse(shape); break;
-        case lbRoundRect:
-            canvas.drawRoundedRect(shape, FEdgeDepth / 2.0, FEdgeDepth / 2.0, Qt::AbsoluteSize);
-            break;
+        case lbRoundRect: PaintRoundRect(canvas, width, height, FEdgeDepth, fill, pen.color()); break;
         }
         canvas.setBrush(Qt::NoBrush);
     }
@@ -96,7 +133,7 @@ void TExLabel::Paint(QPainter& canvas) {
     QString text = labelText;
     Copy first{FontColor(), 0};
     bool second = false;
-    if (!isEnabled()) {
+    if (!Enabled()) {
         first = {clWhite, 1};
         second = true;
     } else if (!FFont3D) {
@@ -107,7 +144,7 @@ void TExLabel::Paint(QPainter& canvas) {
         first = {FBackFont, FStyle3D == bsLowered ? depth : -depth};
         second = true;
     }
-    const TColor face = isEnabled() ? FontColor() : clGray;
+    const TColor face = Enabled() ? FontColor() : clGray;
 
     QRect r(first.shift, first.shift, width, height);
     QRect measured = r;

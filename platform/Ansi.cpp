@@ -23,6 +23,30 @@ char32_t LookAlike(char32_t c) {
     }
 }
 
+// Characters code page 932 lacks that Windows' best-fit table still writes
+// as a look-alike rather than "?".
+struct BestFit {
+    char32_t from;
+    const char* bytes;
+};
+constexpr BestFit kBestFit[] = {
+    {0x00A5, "\x5c"},      // yen sign -> backslash, which Japanese fonts draw as a yen
+    {0x00A6, "\x7c"},      // broken bar -> vertical line
+    {0x00AB, "\x81\xe1"},  // left guillemet -> much-less-than
+    {0x00AD, "\x2d"},      // soft hyphen -> hyphen-minus
+    {0x00AF, "\x81\x50"},  // macron -> fullwidth macron
+    {0x00B5, "\x83\xca"},  // micro sign -> Greek mu
+    {0x00B7, "\x81\x45"},  // middle dot -> katakana middle dot
+    {0x00BB, "\x81\xe2"},  // right guillemet -> much-greater-than
+    {0x203E, "\x7e"},      // overline -> tilde, drawn as an overline
+};
+
+const char* BestFitBytes(char32_t c) {
+    for (const BestFit& fit : kBestFit)
+        if (fit.from == c) return fit.bytes;
+    return nullptr;
+}
+
 }  // namespace
 
 QString AnsiToQString(const std::string& bytes) {
@@ -61,13 +85,18 @@ QString AnsiToQString(const std::string& bytes) {
 std::string QStringToAnsi(const QString& text) {
     std::string out;
     out.reserve(std::size_t(text.size()));
-    // One code point at a time, so that a character the encoder refuses
-    // costs only itself.
-    const QList<uint> points = text.toUcs4();
+    // Composed first: a kana typed as base and voicing mark is one character
+    // of the code page. Then one code point at a time, so that a character
+    // the encoder refuses costs only itself.
+    const QList<uint> points = text.normalized(QString::NormalizationForm_C).toUcs4();
     for (uint point : points) {
         const char32_t c = LookAlike(char32_t(point));
         if (c < 0x80) {
             out.push_back(char(c));
+            continue;
+        }
+        if (const char* fit = BestFitBytes(c)) {
+            out.append(fit);
             continue;
         }
         QStringEncoder encode(kCodePage);

@@ -12,9 +12,9 @@ namespace platform {
 // themselves are never touched.
 QString AnsiToQString(const std::string& bytes);
 
-// Typed text to code page 932. Unicode look-alikes that the encoder refuses
-// are mapped to the characters Windows uses; whatever the code page cannot
-// hold becomes "?".
+// Typed text to code page 932, composed (NFC) first. Characters the code
+// page lacks go to the look-alikes Windows' best-fit mapping writes (the yen
+// sign to 0x5C, the middle dot to 0x8145, ...); whatever is left becomes "?".
 std::string QStringToAnsi(const QString& text);
 
 // As QStringToAnsi, for one line of a text file: CR, LF and NUL become

@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QList>
 #include <QPainter>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -78,6 +77,32 @@ QStringView TrimRight(QStringView s) {
     return s;
 }
 
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+// A character the code page writes in two bytes: everything past ASCII but
+// the half-width katakana.
+bool IsDoubleByte(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= 0x80 && !(u >= 0xFF61 && u <= 0xFF9F);
+}
+
+}  // namespace
+
+QList<qsizetype> WordBreaks(const QString& text) {
+    // Where a line may end: after a run of blanks, and between two
+    // double-byte characters. Not at "-" or "/", unlike Unicode's rules.
+    QList<qsizetype> breaks;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const QChar before = text[i - 1], at = text[i];
+        if ((IsBlank(before) && !IsBlank(at)) || (IsDoubleByte(before) && IsDoubleByte(at) && !at.isLowSurrogate()))
+            breaks << i;
+    }
+    breaks << text.size();
+    return breaks;
+}
+
+namespace {
+
 // Greedy word breaking at the line-break opportunities of the text; a word
 // wider than the rectangle stays whole and runs past the edge.
 void BreakLine(const Measure& m, const QString& text, const QList<int>& underlined, int maxWidth, QList<Line>& out) {
@@ -88,9 +113,7 @@ void BreakLine(const Measure& m, const QString& text, const QList<int>& underlin
             if (u >= from && u < from + line.text.size()) line.underlined << int(u - from);
         out << line;
     };
-    QList<qsizetype> breaks;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
-    for (qsizetype pos = finder.toNextBoundary(); pos > 0; pos = finder.toNextBoundary()) breaks << pos;
+    QList<qsizetype> breaks = WordBreaks(text);
     if (breaks.isEmpty() || breaks.back() != text.size()) breaks << text.size();
 
     qsizetype start = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -24,6 +25,10 @@ constexpr unsigned DT_NOPREFIX = 0x800;
 // to the text instead (right = left + widest line, bottom = top + height).
 // Returns the height of the laid-out text. painter may be null when only
 // measuring.
+// Where DT_WORDBREAK may end a line in text: after blanks and between
+// double-byte characters; the text's end is the last entry.
+QList<qsizetype> WordBreaks(const QString& text);
+
 int DrawText(QPainter* painter, const QFont& font, const QString& text, QRect& rect, unsigned flags);
 
 }  // namespace platform

@@ -49,7 +49,11 @@ TStringGrid::TStringGrid(int colCount, int rowCount, int rowHeight, QWidget* par
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setDefaultSectionSize(rowHeight);
+    // Qt draws a cell's grid line inside its section.
+    verticalHeader()->setDefaultSectionSize(rowHeight + kGridLineWidth);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(kBorderWidth);
     horizontalHeader()->setMinimumSectionSize(1);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -71,6 +75,10 @@ TStringGrid::TStringGrid(int colCount, int rowCount, int rowHeight, QWidget* par
     for (auto role : {QPalette::Text, QPalette::WindowText, QPalette::Base, QPalette::Window, QPalette::Button})
         pal.setColor(QPalette::Disabled, role, pal.color(QPalette::Active, role));
     setPalette(pal);
+}
+
+int TStringGrid::DefaultRowHeight() const {
+    return verticalHeader()->defaultSectionSize() - kGridLineWidth;
 }
 
 QString TStringGrid::Cells(int col, int row) const {

@@ -6,15 +6,22 @@ namespace platform {
 
 // A grid of text cells addressed column first, with its first row fixed as
 // a header. Column widths are set by the owner; there are no scroll bars.
+// Widths and heights are those of a cell's inside: a 1 px grid line follows
+// every cell, so a row takes its height + 1 and a column its width + 1, and
+// a 2 px sunken border goes round the whole grid.
 class TStringGrid : public QTableWidget {
     Q_OBJECT
 public:
+    static constexpr int kGridLineWidth = 1;
+    static constexpr int kBorderWidth = 2;
+
     TStringGrid(int colCount, int rowCount, int rowHeight, QWidget* parent = nullptr);
 
     QString Cells(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
-    int ColWidths(int col) const { return columnWidth(col); }
-    void SetColWidths(int col, int width) { setColumnWidth(col, width); }
+    int ColWidths(int col) const { return columnWidth(col) - kGridLineWidth; }
+    void SetColWidths(int col, int width) { setColumnWidth(col, width + kGridLineWidth); }
+    int DefaultRowHeight() const;
 };
 
 // Tabs over a stack of sheets. SheetRect() is where a sheet lies for the

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMargins>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -67,7 +68,12 @@ private:
 // The OK kind of button: "OK" beside a green check mark, the default button.
 QPushButton* MakeOKButton(QWidget* parent);
 
-// Moves a top-level window so that its frame is centred on its screen.
+// The frame a window manager puts around a top-level window (left, top,
+// right, bottom), asked of it before the window is first shown.
+QMargins FrameExtents(QWidget* window);
+
+// Places a top-level window so that its whole frame is centred on the whole
+// screen, before it is shown.
 void CenterOnScreen(QWidget* window);
 
 }  // namespace platform

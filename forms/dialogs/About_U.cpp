@@ -70,8 +70,6 @@ TAboutBox::TAboutBox(QWidget* owner)
     OKButton->setFont(LayoutFont(kPGothic, 21, true));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    // With its native window made, the frame is known and gets centred too.
-    winId();
     CenterOnScreen(this);
 }
 

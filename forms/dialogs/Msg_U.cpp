@@ -58,7 +58,12 @@ TMsgBox::TMsgBox(QWidget* owner)
 
 TMsgBox::~TMsgBox() = default;
 
-void TMsgBox::SetOuterHeight(int height) { setFixedSize(kClientWidth, height - kFrameHeight); }
+void TMsgBox::SetOuterHeight(int height) {
+    // The window manager's own frame where it tells it, else the design's.
+    const QMargins frame = FrameExtents(this);
+    const int frameHeight = frame.isNull() ? kFrameHeight : frame.top() + frame.bottom();
+    setFixedSize(kClientWidth, height - frameHeight);
+}
 
 void TMsgBox::FormCreate() {
     RankIndex = 0;

@@ -59,7 +59,9 @@ void TRdMe::showEvent(QShowEvent* event) {
 void TRdMe::ShowOrRaise() {
     if (!placed_) {
         // Centred the first time only; later it keeps where it was left.
-        winId();  // so that the frame is known and centred too
+        // Its outer size is 501 x 285 with whatever frame the manager gives.
+        const QMargins frame = FrameExtents(this);
+        if (!frame.isNull()) resize(QSize(501, 285).shrunkBy(frame));
         CenterOnScreen(this);
         placed_ = true;
     }

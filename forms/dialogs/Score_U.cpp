@@ -1,5 +1,7 @@
 #include "forms/dialogs/Score_U.h"
 
+#include <algorithm>
+
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTabBar>
@@ -22,6 +24,9 @@ constexpr int kFrameWidth = 4 + 4;
 constexpr int kFrameHeight = 4 + 19 + 4;
 constexpr int kOuterWidth = 250;
 constexpr int kOuterHeight = 300;
+// The designed tab sheet: the page control less 4 px a side, 213 high.
+constexpr int kPageBorder = 4;
+constexpr int kGridHeight = 213;
 
 const char* const kCaptions[3] = {"High Score [Level Easy]", "High Score [Level Normal]", "High Score [Level Hard]"};
 
@@ -97,11 +102,15 @@ void TScoreboard::FormCreate() {
 }
 
 void TScoreboard::SetColumnWidths() {
-    // Sheets other than the shown one get their size only when shown, so
-    // every grid takes the sheet's size from the page control itself.
+    // The grid keeps the designed sheet, 4 px inside the page control's sides
+    // and 213 high, whatever border and tab height the style gives the sheet;
+    // it is centred on the style's sheet. Sheets other than the shown one get
+    // their size only when shown, so the sheet is asked of the page control.
     const QSize sheet = ScorePage->SheetRect().size();
+    const QSize size(ScorePage->width() - kPageBorder * 2, kGridHeight);
+    const QPoint at((sheet.width() - size.width()) / 2, std::max(0, (sheet.height() - size.height()) / 2));
     for (TStringGrid* grid : {ScoreGrid1, ScoreGrid2, ScoreGrid3}) {
-        grid->setGeometry(0, 0, sheet.width(), sheet.height());
+        grid->setGeometry(QRect(at, size));
         grid->SetColWidths(0, 30);
         grid->SetColWidths(1, 30);
         grid->SetColWidths(2, grid->width() - 140);

@@ -52,6 +52,8 @@ TMainForm::TMainForm(QWidget* owner)
     Game = MainMenu->addMenu(QStringLiteral("&Game"));
     Reset = Game->addAction(QStringLiteral("&Reset"));
     Reset->setShortcut(QKeySequence(Qt::Key_F3));
+    // F3 also works from the Read Me window; a modal dialog still blocks it.
+    Reset->setShortcutContext(Qt::ApplicationShortcut);
     Quit = Game->addAction(QStringLiteral("&Quit"));
     Option = MainMenu->addMenu(QStringLiteral("&Option"));
     Easy = Option->addAction(QStringLiteral("&Easy"));

@@ -428,3 +428,105 @@ TEST(DrawText, PrefixesTabsAndAlignment) {
     EXPECT_EQ(right.first - left.first, 200 - w);
     EXPECT_EQ(centre.first - left.first, (200 - w) / 2);
 }
+
+// Lines break after blanks and between double-byte characters only.
+TEST(DrawText, WordBreaksAtBlanksAndBetweenDoubleByteCharacters) {
+    struct Case {
+        QString text;
+        QList<qsizetype> breaks;
+    } cases[] = {
+        {QStringLiteral("foo-bar"), {7}},
+        {QStringLiteral("a/b"), {3}},
+        {QStringLiteral("Rest :"), {5, 6}},
+        {QStringLiteral("ab  cd"), {4, 6}},
+        {QStringLiteral("a\tb"), {2, 3}},
+        {QStringLiteral("山田太郎"), {1, 2, 3, 4}},
+        {QStringLiteral("ab山田"), {3, 4}},
+        {QStringLiteral("山a"), {2}},
+        {QStringLiteral("ｱｲｳ"), {3}},  // half-width katakana take one byte
+        {QStringLiteral("時間切れ！"), {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WordBreaks(c.text), c.breaks) << c.text.toStdString();
+
+    // Laid out: "foo-bar" stays one line however narrow; "Rest :" breaks.
+    const QFont font = CrispFont(16);
+    const QFontMetrics fm(font);
+    struct Layout {
+        QString text;
+        int lines;
+    } layouts[] = {{QStringLiteral("foo-bar"), 1}, {QStringLiteral("a/b"), 1}, {QStringLiteral("Rest :"), 2},
+                   {QStringLiteral("山田太郎"), 4}};
+    for (const Layout& l : layouts) {
+        QRect r(0, 0, 4, 100);
+        EXPECT_EQ(DrawText(nullptr, font, l.text, r, DT_WORDBREAK | DT_CALCRECT), l.lines * fm.height())
+            << l.text.toStdString();
+    }
+}
+
+// Enabled is the label's own: a disabled parent leaves it and its look alone.
+TEST(ExLabel, EnabledIsTheLabelsOwnSetting) {
+    Stage s;
+    s.Fixed(QStringLiteral("Rest"));
+    s.label->SetFont3D(true);
+    s.label->SetBackFont(ToColor(kBack));
+    const QImage enabledLook = s.Shot();
+    s.parent.setEnabled(false);
+    EXPECT_TRUE(s.label->Enabled());
+    EXPECT_EQ(s.Shot(), enabledLook);
+    s.label->SetEnabled(false);
+    EXPECT_FALSE(s.label->Enabled());
+    EXPECT_NE(s.Shot(), enabledLook);
+    s.parent.setEnabled(true);
+    EXPECT_FALSE(s.label->Enabled());
+    s.label->SetEnabled(true);
+    EXPECT_TRUE(s.label->Enabled());
+    EXPECT_EQ(s.Shot(), enabledLook);
+}
+
+// lbRoundRect: four corners alike; an ellipse larger than the label leaves
+// the label's own ellipse, reaching every edge column and row.
+TEST(ExLabel, RoundRectCornersMirrorEachOther) {
+    struct Case {
+        QSize size;
+        int edge;
+        bool reachesEveryEdge;
+    } cases[] = {
+        {{80, 40}, 10, false}, {{81, 41}, 10, false}, {{80, 40}, 25, false}, {{31, 27}, 0, true},
+        {{80, 40}, 255, true}, {{45, 27}, 60, true},  {{46, 16}, 200, true},  {{7, 6}, 9, true},
+        {{40, 80}, 40, false}, {{40, 80}, 81, true},
+    };
+    for (const Case& c : cases) {
+        for (bool outline : {false, true}) {
+            Stage s;
+            s.Fixed(QString(), {20, 20, c.size.width(), c.size.height()});
+            s.label->SetLabelType(lbRoundRect);
+            s.label->SetEdgeDepth(std::uint8_t(c.edge));
+            s.label->SetOutLineColor(clBlack);
+            s.label->SetDrawOutLine(outline);
+            const QImage img = s.Shot();
+            const int w = img.width(), h = img.height();
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " edge " << c.edge << " outline " << outline);
+            EXPECT_EQ(img, img.mirrored(true, false));
+            EXPECT_EQ(img, img.mirrored(false, true));
+            EXPECT_EQ(img.pixel(w / 2, h / 2), kFill);
+            const QRgb rim = outline ? qRgb(0, 0, 0) : kFill;
+            // Every edge column and row has shape on it, outlined.
+            if (c.reachesEveryEdge) {
+                for (int x = 0; x < w; ++x) {
+                    bool top = false;
+                    for (int y = 0; y < h; ++y) top = top || img.pixel(x, y) != kParent;
+                    EXPECT_TRUE(top) << "column " << x;
+                }
+                for (int y = 0; y < h; ++y) {
+                    bool any = false;
+                    for (int x = 0; x < w; ++x) any = any || img.pixel(x, y) != kParent;
+                    EXPECT_TRUE(any) << "row " << y;
+                }
+            }
+            EXPECT_EQ(img.pixel(w / 2, 0), rim);
+            EXPECT_EQ(img.pixel(0, h / 2), rim);
+            // The corner is cut, unless there is no ellipse at all.
+            EXPECT_EQ(img.pixel(0, 0), c.edge <= 1 ? rim : kParent);
+        }
+    }
+}

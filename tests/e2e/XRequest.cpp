@@ -1,7 +1,9 @@
 // What a window manager or another program would ask of our windows, for
 // the end-to-end scripts (xdotool has neither):
 //   xrequest close WINDOW   sends WM_DELETE_WINDOW, the close box's request;
-//   xrequest clipboard      prints the CLIPBOARD text as UTF-8.
+//   xrequest clipboard      prints the CLIPBOARD text as UTF-8;
+//   xrequest panel HEIGHT   keeps a dock of that height along the top of the
+//                           screen, as a desktop's panel, until killed.
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -70,12 +72,31 @@ int Clipboard(xcb_connection_t* c, xcb_screen_t* screen) {
     return 1;
 }
 
+int Panel(xcb_connection_t* c, xcb_screen_t* screen, int height) {
+    const xcb_window_t w = xcb_generate_id(c);
+    const std::uint32_t values[] = {screen->black_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, screen->width_in_pixels, std::uint16_t(height), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const xcb_atom_t dock = Atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dock);
+    const std::uint32_t strut[4] = {0, 0, std::uint32_t(height), 0};  // left, right, top, bottom
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    // At the top, where it was put (USPosition | PPosition), not where the
+    // manager would place it.
+    std::uint32_t hints[18] = {1 | 4, 0, 0, screen->width_in_pixels, std::uint32_t(height)};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    xcb_map_window(c, w);
+    xcb_flush(c);
+    while (xcb_generic_event_t* ev = xcb_wait_for_event(c)) std::free(ev);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (!((what == "close" && argc == 3) || (what == "clipboard" && argc == 2))) {
-        std::fprintf(stderr, "usage: xrequest close WINDOW | xrequest clipboard\n");
+    if (!((what == "close" && argc == 3) || (what == "clipboard" && argc == 2) || (what == "panel" && argc == 3))) {
+        std::fprintf(stderr, "usage: xrequest close WINDOW | xrequest clipboard | xrequest panel HEIGHT\n");
         return 64;
     }
     int screenNumber = 0;
@@ -86,7 +107,9 @@ int main(int argc, char* argv[]) {
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
-    const int code = what == "close" ? Close(c, xcb_window_t(std::strtoul(argv[2], nullptr, 0))) : Clipboard(c, it.data);
+    const int code = what == "close"   ? Close(c, xcb_window_t(std::strtoul(argv[2], nullptr, 0)))
+                     : what == "panel" ? Panel(c, it.data, std::atoi(argv[2]))
+                                       : Clipboard(c, it.data);
     xcb_disconnect(c);
     return code;
 }

@@ -1,6 +1,7 @@
 # Shared by the end-to-end tests: a private Xvfb and helpers around xdotool.
 # Source it; it defines start_x, stop_x, wait_window, launch, shot, fail,
-# menu_quit and ended.
+# menu_quit, ended and, for a real window manager, frame_of.
+# start_x --wm runs openbox on the display too (skips with 77 without it).
 
 E2E_ARTIFACTS="${E2E_ARTIFACTS:-$(pwd)/e2e-artifacts}"
 mkdir -p "$E2E_ARTIFACTS"
@@ -18,9 +19,38 @@ start_x() {
   export XDG_RUNTIME_DIR
   XDG_RUNTIME_DIR=$(mktemp -d)
   chmod 700 "$XDG_RUNTIME_DIR"
+  if [ "${1:-}" = --wm ]; then
+    command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; stop_x; exit 77; }
+    HOME="$XDG_RUNTIME_DIR" openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    # Ready once it lists what it supports on the root window (its check
+    # window comes a moment earlier), frame extents asked in advance among them.
+    local i
+    for ((i = 0; i < 200; i++)); do
+      xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_REQUEST_FRAME_EXTENTS && return 0
+      sleep 0.05
+    done
+    echo "openbox did not start"; exit 1
+  fi
+}
+
+# frame_of WINDOW: sets FX FY FW FH, the outer rectangle of the window's
+# frame on the root, from the client's place and _NET_FRAME_EXTENTS.
+frame_of() {
+  local info l r t b ext
+  info=$(xwininfo -id "$1")
+  local cx cy cw ch
+  cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+  cy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+  cw=$(sed -n 's/.*Width: *//p' <<<"$info")
+  ch=$(sed -n 's/.*Height: *//p' <<<"$info")
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  IFS=, read -r l r t b <<<"${ext:-0,0,0,0}"
+  FX=$((cx - l)); FY=$((cy - t)); FW=$((cw + l + r)); FH=$((ch + t + b))
 }
 
 stop_x() {
+  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
   wait 2>/dev/null || true
 }

@@ -46,7 +46,7 @@ private:
     QString oldDir_;
 };
 
-QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
+QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->geometry().center(); }
 
 }  // namespace
 
@@ -207,4 +207,39 @@ TEST_F(Windows, CountersFitTheirText) {
     }
     EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
     EXPECT_EQ(MainForm->RestCaption(), MainForm->RestLabel->Caption());
+}
+
+// Game > Reset's F3 reaches the main window from the Read Me window, which
+// is modeless, but not through a modal box.
+TEST_F(Windows, F3DealsFromTheReadMeButNotThroughAModalBox) {
+    MainForm->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    MainForm->ReadMe->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
+    RdMe->activateWindow();
+    QApplication::processEvents();
+
+    struct Case {
+        const char* where;
+        bool modal;
+        const char* after;
+    };
+    for (const Case c : {Case{"Read Me", false, "000"}, Case{"About box", true, "001"}}) {
+        SCOPED_TRACE(c.where);
+        MainForm->ResetClick();
+        MainForm->TimerTimer();
+        ASSERT_EQ(MainForm->TimeCaption(), "001");
+        if (!c.modal) {
+            QTest::keyClick(RdMe->Memo, Qt::Key_F3);
+        } else {
+            QTimer::singleShot(0, [] {
+                QWidget* box = QApplication::activeModalWidget();
+                ASSERT_NE(box, nullptr);
+                QTest::keyClick(box, Qt::Key_F3);
+                QTest::keyClick(box, Qt::Key_Return);
+            });
+            MainForm->About->trigger();
+        }
+        EXPECT_EQ(MainForm->TimeCaption(), c.after);
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -549,3 +550,48 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
 }
 
 }  // namespace
+
+// The grid as designed: 234 x 213 with a 2 px border, 11 rows of 18 and
+// 1 px grid lines, so the rows fill it exactly and nothing shows under 10th.
+TEST_F(ScoresForms, ScoreboardGridIsLaidOutAsDesigned) {
+    Start();
+    WithModal(
+        [&](QWidget* modal) {
+            auto* sb = qobject_cast<TScoreboard*>(modal);
+            ASSERT_NE(sb, nullptr);
+            struct Case {
+                int clientWidth, gridWidth, nameColumn;
+            };
+            for (const Case c : {Case{242, 234, 94}, Case{342, 334, 194}, Case{243, 235, 95}}) {
+                sb->resize(c.clientWidth, 273);
+                for (int level = 0; level < 3; ++level) {
+                    sb->ScorePage->setCurrentIndex(level);
+                    platform::TStringGrid* g = level == 0 ? sb->ScoreGrid1 : level == 1 ? sb->ScoreGrid2 : sb->ScoreGrid3;
+                    SCOPED_TRACE(testing::Message() << "width " << c.clientWidth << " level " << level);
+                    EXPECT_EQ(g->size(), QSize(c.gridWidth, 213));
+                    EXPECT_EQ(g->frameWidth(), 2);
+                    EXPECT_EQ(g->DefaultRowHeight(), 18);
+                    EXPECT_EQ(g->ColWidths(2), c.nameColumn);
+                    // Each row takes 19 px: 18 and its grid line.
+                    for (int row = 0; row < 11; ++row) {
+                        EXPECT_EQ(g->rowViewportPosition(row), 19 * row) << "row " << row;
+                        EXPECT_EQ(g->rowHeight(row), 19) << "row " << row;
+                    }
+                    // Each column takes its width and a grid line.
+                    int x = 0;
+                    for (int col = 0; col < 4; ++col) {
+                        EXPECT_EQ(g->columnViewportPosition(col), x) << "col " << col;
+                        x += g->ColWidths(col) + 1;
+                    }
+                    // The cells fill the inside exactly: no band under 10th,
+                    // nothing cut off at the right.
+                    EXPECT_EQ(g->viewport()->size(), QSize(x, 11 * 19));
+                    // The grid stands on the sheet, inside the page control.
+                    const QRect onPage(g->mapTo(sb->ScorePage, QPoint(0, 0)), g->size());
+                    EXPECT_TRUE(sb->ScorePage->rect().contains(onPage)) << onPage.x() << "," << onPage.y();
+                }
+            }
+            sb->accept();
+        },
+        [] { MainForm->ScoreClick(); });
+}

@@ -285,6 +285,20 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{QString(QChar(0x2016)), "\x81\x61"}, EncodeCase{QString(QChar(0x2014)), "\x81\x5c"},
                       EncodeCase{QString(QChar(0x00A2)), "\x81\x91"}, EncodeCase{QString(QChar(0x00A3)), "\x81\x92"},
                       EncodeCase{QString(QChar(0x00AC)), "\x81\xca"},
+                      // best-fit look-alikes for what the code page lacks
+                      EncodeCase{QString(QChar(0x00A5)), "\x5c"}, EncodeCase{QString(QChar(0x203E)), "\x7e"},
+                      EncodeCase{QString(QChar(0x00A6)), "\x7c"}, EncodeCase{QString(QChar(0x00B7)), "\x81\x45"},
+                      EncodeCase{QString(QChar(0x00AB)), "\x81\xe1"}, EncodeCase{QString(QChar(0x00BB)), "\x81\xe2"},
+                      EncodeCase{QString(QChar(0x00AF)), "\x81\x50"}, EncodeCase{QString(QChar(0x00B5)), "\x83\xca"},
+                      EncodeCase{QString(QChar(0x00AD)), "\x2d"},
+                      EncodeCase{QStringLiteral("\u00a5100\u00b7\u00a6"), "\x5c" "100\x81\x45\x7c"},
+                      // full-width forms that are in the code page stay as they are
+                      EncodeCase{QString(QChar(0xFFE5)), "\x81\x8f"}, EncodeCase{QString(QChar(0xFFE3)), "\x81\x50"},
+                      EncodeCase{QString(QChar(0xFF5E)), "\x81\x60"}, EncodeCase{QString(QChar(0xFF3C)), "\x81\x5f"},
+                      // composed before encoding: ka + voicing mark is ga
+                      EncodeCase{QStringLiteral("\u304b\u3099"), "\x82\xaa"},
+                      EncodeCase{QStringLiteral("\u30cf\u309a\u30ba\u30eb"), "\x83\x70\x83\x59\x83\x8b"},
+                      EncodeCase{QStringLiteral("e\u0301"), "?"},
                       // what the code page cannot hold
                       EncodeCase{QStringLiteral("caf\u00e9!"), "caf?!"},
                       EncodeCase{QStringLiteral("a\U0001F600b"), "a?b"},
