@@ -24,26 +24,34 @@ char32_t LookAlike(char32_t c) {
 }
 
 // Characters code page 932 lacks that Windows' best-fit table still writes
-// as a look-alike rather than "?".
+// as a look-alike rather than "?": Latin-1 letters and signs, and hiragana vu.
+// Overline goes to "~", which Japanese fonts draw as an overline.
 struct BestFit {
-    char32_t from;
+    char32_t first;
+    char32_t last;
     const char* bytes;
 };
 constexpr BestFit kBestFit[] = {
-    {0x00A5, "\x5c"},      // yen sign -> backslash, which Japanese fonts draw as a yen
-    {0x00A6, "\x7c"},      // broken bar -> vertical line
-    {0x00AB, "\x81\xe1"},  // left guillemet -> much-less-than
-    {0x00AD, "\x2d"},      // soft hyphen -> hyphen-minus
-    {0x00AF, "\x81\x50"},  // macron -> fullwidth macron
-    {0x00B5, "\x83\xca"},  // micro sign -> Greek mu
-    {0x00B7, "\x81\x45"},  // middle dot -> katakana middle dot
-    {0x00BB, "\x81\xe2"},  // right guillemet -> much-greater-than
-    {0x203E, "\x7e"},      // overline -> tilde, drawn as an overline
+    {0x00A1, 0x00A1, "!"},        {0x00A5, 0x00A5, "\x5c"},     {0x00A6, 0x00A6, "|"},
+    {0x00A9, 0x00A9, "c"},        {0x00AA, 0x00AA, "a"},        {0x00AB, 0x00AB, "\x81\xe1"},
+    {0x00AD, 0x00AD, "-"},        {0x00AE, 0x00AE, "R"},        {0x00AF, 0x00AF, "\x81\x50"},
+    {0x00B2, 0x00B2, "2"},        {0x00B3, 0x00B3, "3"},        {0x00B5, 0x00B5, "\x83\xca"},
+    {0x00B7, 0x00B7, "\x81\x45"}, {0x00B8, 0x00B8, "\x81\x43"}, {0x00B9, 0x00B9, "1"},
+    {0x00BA, 0x00BA, "o"},        {0x00BB, 0x00BB, "\x81\xe2"}, {0x00BF, 0x00BF, "?"},
+    {0x00C0, 0x00C6, "A"},        {0x00C7, 0x00C7, "C"},        {0x00C8, 0x00CB, "E"},
+    {0x00CC, 0x00CF, "I"},        {0x00D0, 0x00D0, "D"},        {0x00D1, 0x00D1, "N"},
+    {0x00D2, 0x00D6, "O"},        {0x00D8, 0x00D8, "O"},        {0x00D9, 0x00DC, "U"},
+    {0x00DD, 0x00DD, "Y"},        {0x00DE, 0x00DE, "T"},        {0x00DF, 0x00DF, "s"},
+    {0x00E0, 0x00E6, "a"},        {0x00E7, 0x00E7, "c"},        {0x00E8, 0x00EB, "e"},
+    {0x00EC, 0x00EF, "i"},        {0x00F0, 0x00F0, "d"},        {0x00F1, 0x00F1, "n"},
+    {0x00F2, 0x00F6, "o"},        {0x00F8, 0x00F8, "o"},        {0x00F9, 0x00FC, "u"},
+    {0x00FD, 0x00FD, "y"},        {0x00FE, 0x00FE, "t"},        {0x00FF, 0x00FF, "y"},
+    {0x203E, 0x203E, "~"},        {0x3094, 0x3094, "\x83\x94"},
 };
 
 const char* BestFitBytes(char32_t c) {
     for (const BestFit& fit : kBestFit)
-        if (fit.from == c) return fit.bytes;
+        if (fit.first <= c && c <= fit.last) return fit.bytes;
     return nullptr;
 }
 

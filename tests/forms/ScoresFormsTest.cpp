@@ -329,10 +329,10 @@ TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {
     EXPECT_EQ(Table()[0][0].Name, "old\x81");
 
     SolveAt(10, [&](TMsgBox* box) {
-        box->NameEdit->setText(QStringLiteral("a\r\nb") + QChar(0x301C) + QStringLiteral("é"));
+        box->NameEdit->setText(QStringLiteral("a\r\nb") + QChar(0x301C) + QStringLiteral("é\U0001F600"));
         ClickOK(box);
     });
-    EXPECT_EQ(Table()[0][1].Name, "a  b\x81\x60?");
+    EXPECT_EQ(Table()[0][1].Name, "a  b\x81\x60" "e?");
 }
 
 TEST_F(ScoresForms, NameBoxTakesInputMethodText) {

@@ -298,9 +298,17 @@ INSTANTIATE_TEST_SUITE_P(
                       // composed before encoding: ka + voicing mark is ga
                       EncodeCase{QStringLiteral("\u304b\u3099"), "\x82\xaa"},
                       EncodeCase{QStringLiteral("\u30cf\u309a\u30ba\u30eb"), "\x83\x70\x83\x59\x83\x8b"},
-                      EncodeCase{QStringLiteral("e\u0301"), "?"},
+                      EncodeCase{QStringLiteral("e\u0301"), "e"},
+                      // Latin-1 letters and signs lose their marks, as Windows writes them
+                      EncodeCase{QStringLiteral("caf\u00e9!"), "cafe!"},
+                      EncodeCase{QStringLiteral("\u00c0\u00c6\u00d8\u00df\u00ff"), "AAOsy"},
+                      EncodeCase{QStringLiteral("\u00a9\u00ae\u00b2\u00ba\u00bf\u00a1"), "cR2o?!"},
+                      EncodeCase{QString(QChar(0x00B8)), "\x81\x43"},
+                      EncodeCase{QString(QChar(0x3094)), "\x83\x94"},
+                      // in the code page already: the encoder's own bytes
+                      EncodeCase{QString(QChar(0x00D7)), "\x81\x7e"}, EncodeCase{QString(QChar(0x00B0)), "\x81\x8b"},
                       // what the code page cannot hold
-                      EncodeCase{QStringLiteral("caf\u00e9!"), "caf?!"},
+                      EncodeCase{QStringLiteral("\u0151\u0100"), "??"},
                       EncodeCase{QStringLiteral("a\U0001F600b"), "a?b"},
                       EncodeCase{QString(QChar(0xFFFD)), "?"}));
 
