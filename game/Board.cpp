@@ -2,56 +2,11 @@
 
 namespace game {
 
-namespace {
-std::uint32_t state = 0;
-
-constexpr Square kSteps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-}  // namespace
-
-void srand(std::uint32_t seed) { state = seed; }
-
-int rand() {
-    state = state * 22695477u + 1u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
-}
-
 void SetSolved(Board& board) {
     for (auto& column : board) column.fill(Wall);
     for (int col = 1; col <= 4; ++col)
         for (int row = 1; row <= 4; ++row) board[col][row] = (row - 1) * 4 + col;
     board[4][4] = Blank;
-}
-
-WalkStats RandomWalk(Board& board) {
-    WalkStats stats;
-    Square blank{4, 4};
-    int last = 0;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const Square step = kSteps[rand() % 4];
-        const Square next{blank.col + step.col, blank.row + step.row};
-        const int v = board[next.col][next.row];
-        if (v == Wall) {
-            ++stats.walls;
-        } else if (v == last) {
-            ++stats.undos;
-        } else {
-            board[blank.col][blank.row] = v;
-            board[next.col][next.row] = Blank;
-            blank = next;
-            last = v;
-            ++stats.moves;
-        }
-    }
-    return stats;
-}
-
-WalkStats Deal(Board& board, Walk walk) {
-    WalkStats stats;
-    do {
-        SetSolved(board);
-        stats = walk(board);
-    } while (CountNotHome(board) == 0);
-    return stats;
 }
 
 std::optional<Square> SlideTile(Board& board, Square at, int n) {
@@ -94,18 +49,6 @@ bool IsValid(const Board& board) {
         }
     }
     return true;
-}
-
-std::string TimeText(int seconds) {
-    const std::string digits = std::to_string(seconds);
-    if (seconds < 10) return "00" + digits;
-    if (seconds < 100) return "0" + digits;
-    return digits;
-}
-
-std::string RestText(int count) {
-    const std::string digits = std::to_string(count);
-    return count >= 10 ? digits : "0" + digits;
 }
 
 }  // namespace game

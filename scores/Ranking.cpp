@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "game/Board.h"
+#include "game/Texts.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "forms/main/Zelumo_U.h"
+#include "game/Texts.h"
 #include "platform/Ansi.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
@@ -69,7 +70,7 @@ void TMsgBox::FormCreate() {
     RankIndex = 0;
     Level = MainForm->Level();
     const std::int32_t t = StrToInt(QStringToAnsi(MainForm->TimeCaption()));
-    if (t == 999) {
+    if (t == game::TimeOutTime) {
         const std::int32_t rest = StrToInt(QStringToAnsi(MainForm->RestCaption()));
         setWindowTitle(QStringLiteral("(T T)  残念無念！"));
         SetOuterHeight(128);

@@ -8,6 +8,9 @@
 #include "forms/dialogs/Msg_U.h"
 #include "forms/dialogs/Read.h"
 #include "forms/dialogs/Score_U.h"
+#include "game/Geometry.h"
+#include "game/Shuffle.h"
+#include "game/Texts.h"
 #include "platform/Beep.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
@@ -91,7 +94,9 @@ TMainForm::TMainForm(QWidget* owner)
         tile->setObjectName(QStringLiteral("Panel%1").arg(n));
         tile->setFont(tileFont);
         tile->SetCaption(QString::number(n));
-        tile->setGeometry(1 + 48 * ((n - 1) % 4), 1 + 48 * ((n - 1) / 4), 48, 48);
+        const game::Square home = game::HomeOf(n);
+        tile->setGeometry(game::PanelLeft(home.col, game::TileSide), game::PanelTop(home.row, game::TileSide),
+                          game::TileSide, game::TileSide);
         Tiles[n] = tile;
     }
 
@@ -147,7 +152,7 @@ void TMainForm::QuitClick() { close(); }
 
 void TMainForm::ShuffleBoard() {
     Panel->hide();
-    game::Deal(Board);
+    game::Deal(Board, game::SharedRandom());
     PlacePanels();
     UpdateProgress();
     Panel->show();
@@ -258,7 +263,7 @@ void TMainForm::HardClick() {
 
 void TMainForm::TimerTimer() {
     ++Elapsed;
-    if (Elapsed >= 1000) GameOver();
+    if (Elapsed >= game::TimeLimit) GameOver();
     SetCaption(TimeLabel, game::TimeText(Elapsed));
 }
 

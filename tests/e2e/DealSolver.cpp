@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/Board.h"
+#include "game/Shuffle.h"
 
 namespace {
 
@@ -90,11 +90,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s SEED GAMES\n", argv[0]);
         return 2;
     }
-    game::srand(static_cast<std::uint32_t>(std::stoul(argv[1])));
+    game::Random random(static_cast<std::uint32_t>(std::stoul(argv[1])));
     const int games = std::stoi(argv[2]);
     for (int g = 0; g < games; ++g) {
         game::Board board;
-        game::Deal(board);
+        game::Deal(board, random);
         State s = 0;
         for (int row = 1; row <= 4; ++row)
             for (int col = 1; col <= 4; ++col) s = Set(s, (row - 1) * 4 + col - 1, board[col][row]);

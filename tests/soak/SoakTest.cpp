@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "game/Board.h"
+#include "game/Shuffle.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
 
@@ -34,9 +34,9 @@ constexpr bool kSanitized = false;
 
 TEST(Soak, AMillionRandomClicksOnTheModel) {
     std::mt19937 rng(20261214);
-    game::srand(7);
+    game::Random random(7);
     game::Board board;
-    game::Deal(board);
+    game::Deal(board, random);
     // Where each tile stands, kept beside the board as the panels are.
     game::Square where[16];
     for (int col = 1; col <= 4; ++col)

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
+#include "game/Geometry.h"
+#include "game/Texts.h"
 #include "support/Boards.h"
 
 // A shown main window in a temporary current directory (closing it writes
