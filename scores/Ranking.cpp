@@ -1,6 +1,8 @@
 #include "scores/Ranking.h"
 
 #include <sys/stat.h>
+
+#include <optional>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -25,15 +27,17 @@ const std::string& Field(const rnk& entry, int field) {
     return field == 0 ? entry.Time : field == 1 ? entry.Name : entry.Date;
 }
 
-// Fills the table from the file; false when it could not be opened and
-// the defaults were taken.
-bool LoadFrom(RankingTable& ranking, const QString& fileName, const QString& shownName, const DateSource& today) {
+// How a file loaded: not at all (the defaults), into all 90 fields with
+// lines to spare (more than a save writes back), or exactly.
+enum class Loaded { Defaults, WithMore, Whole };
+
+Loaded LoadFrom(RankingTable& ranking, const QString& fileName, const QString& shownName, const DateSource& today) {
     ranking = RankingTable{};
     // Only a file we cannot open at all means "no table yet"; a FIFO, a
     // device or a folder is no table either.
     if (!platform::CanOpenRegularFile(fileName)) {
         SetDefaultRanking(ranking, today);
-        return false;
+        return Loaded::Defaults;
     }
     platform::TStringList lines;
     lines.LoadFromFile(fileName, shownName);
@@ -41,7 +45,7 @@ bool LoadFrom(RankingTable& ranking, const QString& fileName, const QString& sho
         for (int place = 0; place < kPlaces; ++place)
             for (int field = 0; field < 3; ++field)
                 Field(ranking[level][place], field) = lines[LineOf(level, place, field)];
-    return true;
+    return lines.Count() > kLevels * kPlaces * 3 ? Loaded::WithMore : Loaded::Whole;
 }
 
 platform::TStringList Lines(const RankingTable& ranking) {
@@ -122,10 +126,10 @@ RankingStore::RankingStore(QString path) : path_(std::move(path)) {}
 void RankingStore::Load(RankingTable& ranking, const DateSource& today) {
     entered_.clear();
     seen_ = Fingerprint(path_);
-    // Until the table is read whole, the file holds more than we would write.
+    // Until the table is read whole, the file holds more than we would
+    // write: lines after the 90th (CR CR LF ends make twice as many) too.
     keepOld_ = IsRegularFile(path_);
-    if (LoadFrom(ranking, path_, kRankingFile, today)) keepOld_ = false;
-    keepOld_ = keepOld_ && seen_ != "none";
+    keepOld_ = LoadFrom(ranking, path_, kRankingFile, today) != Loaded::Whole && keepOld_;
 }
 
 void RankingStore::Enter(RankingTable& ranking, int level, int place, std::string time, std::string name,
@@ -148,13 +152,13 @@ void RankingStore::Save(RankingTable& ranking) {
     if (now != seen_) {
         // Someone else wrote the file since: take theirs and put ours in.
         RankingTable theirs;
-        bool whole = false;
+        std::optional<Loaded> loaded;
         try {
-            whole = LoadFrom(theirs, path_, kRankingFile, [] { return std::string(); });
+            loaded = LoadFrom(theirs, path_, kRankingFile, [] { return std::string(); });
         } catch (const platform::Exception&) {
         }
-        keep = !whole && now != "none";
-        if (whole) {
+        keep = loaded != Loaded::Whole && now != "none";
+        if (loaded && *loaded != Loaded::Defaults) {
             for (const Result& r : entered_) {
                 int place = 0;
                 try {
@@ -178,6 +182,7 @@ void RankingStore::Save(RankingTable& ranking) {
 void RankingStore::KeepBackup() const {
     const QString backup = BackupPath();
     const QString target = platform::FollowLinks(path_);
+    if (!IsRegularFile(target)) return;
     struct stat st {};
     const bool backupExists = ::lstat(QFile::encodeName(backup).constData(), &st) == 0;
     if (const auto bytes = platform::ReadRegularFile(target)) {
