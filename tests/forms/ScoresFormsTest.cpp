@@ -334,6 +334,43 @@ TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {
     EXPECT_EQ(Table()[0][1].Name, "a  b\x81\x60?");
 }
 
+TEST_F(ScoresForms, LongNamesComeBackWholeAndShowInTheScoreboard) {
+    Start();
+    // Longer than a line edit holds by default (32,767 characters), with a
+    // byte that does not decode at its end.
+    std::string longName;
+    for (int i = 0; i < 30000; ++i) longName += "\x95\x5c";  // 表
+    longName += std::string(10000, 'x') + "\x81";
+    Table()[0][0].Name = longName;
+    QString shown;
+    SolveAt(10, [&](TMsgBox* box) {
+        shown = box->NameEdit->text();
+        ClickOK(box);
+    });
+    EXPECT_EQ(shown.size(), 40001);
+    EXPECT_EQ(shown.right(2), QStringLiteral("x") + QChar(QChar::ReplacementCharacter));
+    // The pre-filled name went back unchanged, byte for byte.
+    EXPECT_EQ(Table()[0][0].Name, longName);
+
+    // A name of some megabytes still draws: the start of it, clipped.
+    Table()[0][1].Name = std::string(8 << 20, 'W');
+    QImage cell;
+    WithModal(
+        [&](QWidget* modal) {
+            auto* sb = qobject_cast<TScoreboard*>(modal);
+            ASSERT_NE(sb, nullptr);
+            const QRect rect = sb->ScoreGrid1->visualRect(sb->ScoreGrid1->model()->index(2, 2));
+            cell = sb->ScoreGrid1->viewport()->grab(rect).toImage();
+            sb->accept();
+        },
+        [] { MainForm->ScoreClick(); });
+    ASSERT_FALSE(cell.isNull());
+    int dark = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) dark += qGray(cell.pixel(x, y)) < 128;
+    EXPECT_GT(dark, cell.width()) << "no text in the name cell";
+}
+
 TEST_F(ScoresForms, NameBoxTakesInputMethodText) {
     Start();
     SolveAt(59, [&](TMsgBox* box) {
