@@ -371,6 +371,17 @@ TEST_F(ScoresForms, LongNamesComeBackWholeAndShowInTheScoreboard) {
     EXPECT_GT(dark, cell.width()) << "no text in the name cell";
 }
 
+TEST_F(ScoresForms, RunningOutOfMemoryInAHandlerIsShownInTheErrorBox) {
+    bool after = false;
+    EXPECT_FALSE(platform::Guarded([&] {
+        throw std::bad_alloc();
+        after = true;
+    }));
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(platform::Guarded([] {}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"メモリが不足しています."}));
+}
+
 TEST_F(ScoresForms, NameBoxTakesInputMethodText) {
     Start();
     SolveAt(59, [&](TMsgBox* box) {
