@@ -3,7 +3,9 @@
 # - two copies of the game in one folder, started before either quits, each
 #   win a game; after both quit the file holds both results in their places;
 # - a copy wins a game, wins another whose result dialog is still open, and
-#   gets SIGTERM: both results reach the file and the program ends with 0.
+#   gets SIGTERM: both results reach the file and the program ends with 0;
+# - a copy wins a game and the X server goes away: the result reaches the
+#   file before the program ends.
 # The programs run with a fixed wall clock, so their deals are known.
 set -euo pipefail
 program=$1
@@ -121,4 +123,23 @@ kill -TERM "$target"
 ended 10
 check_file
 two_on_top "Before Term" "In Dialog"
+echo "SIGTERM: both results kept"
+
+# ---- the display goes away ----
+cd "$(mktemp -d)"
+launch run_game
+win "$win" 0 "Last Light" enter
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=
+for ((i = 0; i < 200; i++)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "still running without a display"
+wait "$pid" || true
+pid=
+check_file
+[ "$(line 1)" = "Last Light" ] || fail "first place after the display went: '$(line 1)'"
+[ "$(line 3)" = "060" ] || fail "second place: $(line 3)"
 echo "e2e sessions: passed"
