@@ -13,6 +13,18 @@
 
 namespace {
 
+// As the message loop of the desktop's own programs: an error that leaves a
+// handler (running out of memory included) is shown, and the game goes on.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        bool result = false;
+        platform::Guarded([&] { result = QApplication::notify(receiver, event); });
+        return result;
+    }
+};
+
 // The session is ending (a signal): open boxes close as by their close box,
 // so a result dialog enters its result, then the main window closes the
 // usual way, which saves, or stays open if the save fails.
@@ -29,7 +41,7 @@ void CloseForSignal() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelumo"));
     QApplication::setWindowIcon(ProgramIconSet());
     platform::InstallFontSubstitutions();

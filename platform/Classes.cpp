@@ -1,7 +1,6 @@
 #include "platform/Classes.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <fcntl.h>
