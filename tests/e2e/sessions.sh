@@ -4,6 +4,7 @@
 #   win a game; after both quit the file holds both results in their places;
 # - a copy wins a game, wins another whose result dialog is still open, and
 #   gets SIGTERM: both results reach the file and the program ends with 0;
+#   SIGHUP and SIGINT close it the same way;
 # - a copy wins a game and the X server goes away: the result reaches the
 #   file before the program ends.
 # The programs run with a fixed wall clock, so their deals are known.
@@ -124,6 +125,19 @@ ended 10
 check_file
 two_on_top "Before Term" "In Dialog"
 echo "SIGTERM: both results kept"
+
+# SIGHUP and SIGINT close the same way: the close writes the file, the
+# program ends with 0.
+for sig in HUP INT; do
+  cd "$(mktemp -d)"
+  launch run_game
+  target=$(xdotool getwindowpid "$win")
+  kill -"$sig" "$target"
+  ended 10
+  check_file
+  [ "$(line 0)" = "060" ] && [ "$(line 1)" = "Nuvrak Software" ] || fail "SIG$sig: not the defaults"
+done
+echo "SIGHUP, SIGINT: closed the normal way"
 
 # ---- the display goes away ----
 cd "$(mktemp -d)"
