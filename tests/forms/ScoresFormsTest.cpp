@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -380,6 +383,29 @@ TEST_F(ScoresForms, RunningOutOfMemoryInAHandlerIsShownInTheErrorBox) {
     EXPECT_FALSE(after);
     EXPECT_TRUE(platform::Guarded([] {}));
     EXPECT_EQ(errors, (std::vector<std::string>{"メモリが不足しています."}));
+}
+
+TEST_F(ScoresForms, AHugeMessageShowsItsStartAndCopiesWhole) {
+    // A stored time of a megabyte that is no number, as the error box gets it.
+    const std::string message = "'" + std::string(1 << 20, '7') + "x' は数値ではありません";
+    platform::SetErrorSink(nullptr);
+    QString shown;
+    WithModal(
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            // Its copy command (Ctrl+C, which e2e_files presses for real).
+            auto* copy = box->findChild<QShortcut*>();
+            ASSERT_NE(copy, nullptr);
+            emit copy->activated();
+            box->accept();
+        },
+        [&] { platform::ShowException(platform::EConvertError(message)); });
+    EXPECT_EQ(shown.size(), 4097);
+    EXPECT_EQ(shown.left(4096), QString::fromStdString(message).left(4096));
+    EXPECT_EQ(shown.back(), QChar(0x2026));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromStdString(message + ".")));
 }
 
 TEST_F(ScoresForms, NameBoxTakesInputMethodText) {
