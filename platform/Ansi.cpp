@@ -1,5 +1,8 @@
 #include "platform/Ansi.h"
 
+#include <array>
+#include <vector>
+
 #include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -55,12 +58,54 @@ const char* BestFitBytes(char32_t c) {
     return nullptr;
 }
 
+// Every character of the code page decoded once, so that a text of any
+// length costs one look-up a character. 0 marks bytes that do not decode.
+// What the converter gives for one character: at most two UTF-16 units.
+using Units = std::array<char16_t, 2>;
+struct DecodeTable {
+    std::vector<Units> pair = std::vector<Units>(0x10000, Units{});
+    std::array<Units, 0x80> single{};
+};
+
+Units DecodeOne(QStringDecoder& decode, const char* bytes, qsizetype len) {
+    const QString one = decode(QByteArrayView(bytes, len));
+    const bool bad = decode.hasError() || one.isEmpty() || one.size() > 2 || one.contains(QChar(0x1A)) ||
+                     one.contains(QChar(QChar::ReplacementCharacter));
+    // The error flag stays set: a fresh converter for the next character.
+    if (decode.hasError()) decode = QStringDecoder(kCodePage, QStringConverter::Flag::Stateless);
+    if (bad) return {};
+    return {one[0].unicode(), one.size() > 1 ? one[1].unicode() : u'\0'};
+}
+
+const DecodeTable& Decoded() {
+    static const DecodeTable table = [] {
+        DecodeTable t;
+        QStringDecoder decode(kCodePage, QStringConverter::Flag::Stateless);
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char one = char(b);
+            t.single[std::size_t(b - 0x80)] = DecodeOne(decode, &one, 1);
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (lead > 0x9F && lead < 0xE0) continue;
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const char two[2] = {char(lead), char(trail)};
+                t.pair[std::size_t(lead) << 8 | std::size_t(trail)] = DecodeOne(decode, two, 2);
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
 }  // namespace
 
 QString AnsiToQString(const std::string& bytes) {
-    // One character at a time: the converter turns a bad byte into SUB and
-    // drops a lead byte at the end, where the screen should show U+FFFD.
+    // Character by character, from the table: the converter run over the
+    // whole text would turn a bad byte into SUB and drop a lead byte at the
+    // end, where the screen should show U+FFFD.
+    const DecodeTable& table = Decoded();
     QString out;
+    out.reserve(qsizetype(bytes.size()));
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
@@ -71,20 +116,19 @@ QString AnsiToQString(const std::string& bytes) {
             continue;
         }
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        const std::size_t len = lead ? 2 : 1;
-        QString one;
-        if (i + len <= n) {
-            QStringDecoder decode(kCodePage, QStringConverter::Flag::Stateless);
-            one = decode(QByteArrayView(bytes.data() + i, qsizetype(len)));
-            if (decode.hasError() || one.contains(QChar(0x1A))) one.clear();
-        }
-        if (one.isEmpty()) {
+        Units c{};
+        if (!lead)
+            c = table.single[b - 0x80];
+        else if (i + 2 <= n)
+            c = table.pair[std::size_t(b) << 8 | static_cast<unsigned char>(bytes[i + 1])];
+        if (c[0] == 0) {
             // Only the bad byte is lost to the screen; what follows it is read anew.
             out += QChar(QChar::ReplacementCharacter);
             ++i;
         } else {
-            out += one;
-            i += len;
+            out += QChar(c[0]);
+            if (c[1] != 0) out += QChar(c[1]);
+            i += lead ? 2 : 1;
         }
     }
     return out;

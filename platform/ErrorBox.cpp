@@ -24,7 +24,16 @@ void ShowException(const Exception& error) {
     }
     const QString title = QApplication::applicationName();
     const QString message = QString::fromStdString(text);
-    QMessageBox box(QMessageBox::Critical, title, message, QMessageBox::Ok);
+    // A message can carry a stored field of megabytes; the box shows as much
+    // as a screen holds (laying out all of it would freeze the game), and
+    // its copy command still gives all of it.
+    constexpr qsizetype kShown = 4096;
+    QString shown = message;
+    if (shown.size() > kShown) {
+        shown.truncate(shown[kShown - 1].isHighSurrogate() ? kShown - 1 : kShown);
+        shown += QChar(0x2026);
+    }
+    QMessageBox box(QMessageBox::Critical, title, shown, QMessageBox::Ok);
     // Ctrl+C copies the box as the desktop's standard box does, so that a
     // player can paste the message into a report.
     auto* copy = new QShortcut(QKeySequence::Copy, &box);

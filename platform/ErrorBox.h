@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <new>
 #include <string>
 
 #include "platform/Errors.h"
@@ -15,7 +16,8 @@ using ErrorSink = std::function<void(const std::string& text)>;
 void SetErrorSink(ErrorSink sink);
 
 // Runs a handler the way the message loop does: a platform error ends the
-// handler and is shown; the program goes on. Returns false on an error.
+// handler and is shown; the program goes on. Running out of memory is
+// shown the same way. Returns false on an error.
 template <typename F>
 bool Guarded(F&& handler) {
     try {
@@ -23,6 +25,9 @@ bool Guarded(F&& handler) {
         return true;
     } catch (const Exception& e) {
         ShowException(e);
+        return false;
+    } catch (const std::bad_alloc&) {
+        ShowException(OutOfMemory());
         return false;
     }
 }

@@ -8,4 +8,6 @@ std::string ErrorBoxText(const std::string& message) {
     return message;
 }
 
+EOutOfMemory OutOfMemory() { return EOutOfMemory("メモリが不足しています"); }
+
 }  // namespace platform

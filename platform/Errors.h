@@ -22,6 +22,10 @@ class EStringListError : public Exception { using Exception::Exception; };
 class EFOpenError : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
+class EOutOfMemory : public Exception { using Exception::Exception; };
+
+// What the error box says when memory ran out in a handler.
+EOutOfMemory OutOfMemory();
 
 // The error box adds a full stop when the message ends in a character
 // that sorts after "."; this is that rule, on UTF-8 text.

@@ -25,8 +25,16 @@ public:
         if (background.canConvert<QBrush>()) p->fillRect(option.rect, background.value<QBrush>());
         p->setFont(option.font);
         p->setPen(option.palette.color(QPalette::Active, QPalette::Text));
-        const QString text = index.data(Qt::DisplayRole).toString();
+        QString text = index.data(Qt::DisplayRole).toString();
         QRect box = option.rect.adjusted(2, 0, 0, 0);
+        // Only the start of a very long text can show in the cell: laying
+        // out all of it would cost time for nothing.
+        const qsizetype shown = qsizetype(box.width()) * 4 + 64;
+        if (text.size() > shown) {
+            qsizetype cut = shown;
+            if (text[cut - 1].isHighSurrogate()) --cut;
+            text.truncate(cut);
+        }
         // The columns were sized for narrower glyphs than the Japanese faces
         // here have: a text a little too wide is narrowed to fit, so a date
         // reads whole in its column; a much longer one is still clipped.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -52,6 +53,45 @@ int FindRankIndex(const RankingTable& ranking, int level, std::int32_t t, int* r
 // Pushes the entries from `place` down by one (the tenth drops out) and
 // puts the new entry there. A place of kNoPlace or more changes nothing.
 void InsertEntry(RankingTable& ranking, int level, int place, std::string time, std::string name, std::string date);
+
+// The ranking file of one run: the file by the absolute path it had at
+// start-up, the results this run entered, and a save that loses neither
+// another copy's results nor a table that could not be read.
+class RankingStore {
+public:
+    // The file in the current directory.
+    RankingStore();
+    explicit RankingStore(QString path);
+
+    const QString& Path() const { return path_; }
+    // Zelumo.Rnk.bak beside it.
+    QString BackupPath() const { return path_ + QStringLiteral(".bak"); }
+    bool Unsaved() const { return !entered_.empty(); }
+
+    // LoadRanking, which also notes what was on disk.
+    void Load(RankingTable& ranking, const DateSource& today = Today);
+    // InsertEntry, which also notes the result for the save.
+    void Enter(RankingTable& ranking, int level, int place, std::string time, std::string name, std::string date);
+    // SaveRanking under a lock file beside the file. When the file changed
+    // on disk since it was read, it is read again and this run's results
+    // are placed into it anew. A file that did not load completely is kept
+    // as the backup first. On success `ranking` is what the file now holds.
+    void Save(RankingTable& ranking);
+
+private:
+    struct Result {
+        int level;
+        std::string time, name, date;
+    };
+    void KeepBackup() const;
+
+    QString path_;
+    // What the file was when last read or written (see Fingerprint).
+    std::string seen_;
+    // The file on disk is one that did not load completely.
+    bool keepOld_ = false;
+    std::vector<Result> entered_;
+};
 
 // The line of the file that holds field (0 Time, 1 Name, 2 Date) of an entry.
 constexpr int LineOf(int level, int place, int field) { return 30 * level + 3 * place + field; }

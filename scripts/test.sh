@@ -29,7 +29,7 @@ found=$(mktemp -d)
 ZELUMO_FUZZ_DIR=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 export ZELUMO_FUZZ_DIR
 trap 'rm -rf "$found" "$ZELUMO_FUZZ_DIR"' EXIT
-"$here/build-fuzz/tests/fuzz/ranking_fuzz" -max_total_time="${ZELUMO_FUZZ_SECONDS:-45}" -timeout=10 \
+"$here/build-fuzz/tests/fuzz/ranking_fuzz" -max_total_time="${ZELUMO_FUZZ_SECONDS:-45}" -timeout=10 -max_len=65536 \
   -rss_limit_mb=2048 -print_final_stats=1 "$found" "$here/tests/fuzz/corpus" >"$here/build-fuzz/fuzz.log" 2>&1 ||
   { tail -n 60 "$here/build-fuzz/fuzz.log"; echo "fuzzing found a fault"; exit 1; }
 grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$here/build-fuzz/fuzz.log"

@@ -1,5 +1,7 @@
 #include "forms/dialogs/Msg_U.h"
 
+#include <limits>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,8 @@ TMsgBox::TMsgBox(QWidget* owner)
     OKButton->setGeometry(98, 114, 76, 25);
     Message1 = MakeLabel(this, QStringLiteral("クリア所要時間 ： 050sec"), 16, {0, 10, 272, 16}, Qt::AlignHCenter);
     NameEdit = new QLineEdit(this);
+    // No length limit: a long stored name comes back whole.
+    NameEdit->setMaxLength(std::numeric_limits<int>::max());
     NameEdit->setGeometry(10, 88, 252, 20);
     Message2 = MakeLabel(this, QStringLiteral("あなたの順位はランク外です。"), 16, {0, 40, 272, 16}, Qt::AlignHCenter);
     NameLabel = MakeLabel(this, QStringLiteral("◇あなたの名前は？◇"), 15, {4, 70, 147, 15}, Qt::AlignLeft);
@@ -106,7 +110,8 @@ void TMsgBox::FormCreate() {
         NameLabel->show();
         NameEdit->show();
         PrefilledName = ranking[Level][RankIndex].Name;
-        NameEdit->setText(AnsiToQString(PrefilledName));
+        PrefilledText = AnsiToQString(PrefilledName);
+        NameEdit->setText(PrefilledText);
         place = QStringLiteral("%1位").arg(RankIndex + 1);
     }
     Message1->setText(QStringLiteral("♪クリア所要時間：%1 sec♪").arg(t));
@@ -116,9 +121,8 @@ void TMsgBox::FormCreate() {
 void TMsgBox::FormClose() {
     if (RankIndex >= scores::kNoPlace) return;
     const QString typed = NameEdit->text();
-    std::string name = typed == AnsiToQString(PrefilledName) ? PrefilledName : LineToAnsi(typed);
-    scores::InsertEntry(MainForm->RankingTable(), Level, RankIndex, QStringToAnsi(MainForm->TimeCaption()),
-                        std::move(name), DateText());
+    std::string name = typed == PrefilledText ? PrefilledName : LineToAnsi(typed);
+    MainForm->EnterResult(Level, RankIndex, QStringToAnsi(MainForm->TimeCaption()), std::move(name), DateText());
 }
 
 void TMsgBox::done(int result) {

@@ -42,6 +42,7 @@ private:
     // The name the box was filled with, as stored, so that an unchanged
     // name goes back with its own bytes.
     std::string PrefilledName;
+    QString PrefilledText;
 };
 
 extern TMsgBox* MsgBox;

@@ -133,7 +133,7 @@ int TMainForm::Level() const {
 
 void TMainForm::FormCreate() {
     // A damaged ranking file is reported, but the player still gets a board.
-    Guarded([this] { scores::LoadRanking(Ranking); });
+    Guarded([this] { Store.Load(Ranking); });
     game::srand(static_cast<std::uint32_t>(std::time(nullptr)));
     ShuffleBoard();
 }
@@ -146,7 +146,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-void TMainForm::FormClose() { scores::SaveRanking(Ranking); }
+void TMainForm::FormClose() { Store.Save(Ranking); }
+
+void TMainForm::EnterResult(int level, int place, std::string time, std::string name, std::string date) {
+    Store.Enter(Ranking, level, place, std::move(time), std::move(name), std::move(date));
+}
+
+void TMainForm::SaveUnsavedQuietly() noexcept {
+    if (!Store.Unsaved()) return;
+    try {
+        Store.Save(Ranking);
+    } catch (...) {
+        // Nobody is left to tell.
+    }
+}
 
 void TMainForm::QuitClick() { close(); }
 

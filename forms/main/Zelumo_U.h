@@ -56,6 +56,12 @@ public:
 
     // The result dialog enters results here; the high-score window reads it.
     scores::RankingTable& RankingTable() { return Ranking; }
+    // A result won in this run: into the table, and kept for the save.
+    void EnterResult(int level, int place, std::string time, std::string name, std::string date);
+    // Writes the table now if this run entered results it has not saved;
+    // for an end that runs no close handler (the display going away).
+    // Raises nothing.
+    void SaveUnsavedQuietly() noexcept;
 
     const game::Board& Cells() const { return Board; }
     int ElapsedSeconds() const { return Elapsed; }
@@ -111,6 +117,8 @@ private:
     std::int32_t Elapsed = 0;
     std::int32_t Started = 0;
     scores::RankingTable Ranking{};
+    // The file in the folder the game started in.
+    scores::RankingStore Store;
 };
 
 extern TMainForm* MainForm;

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -333,6 +336,77 @@ TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {
         ClickOK(box);
     });
     EXPECT_EQ(Table()[0][1].Name, "a  b\x81\x60" "e?");
+}
+
+TEST_F(ScoresForms, LongNamesComeBackWholeAndShowInTheScoreboard) {
+    Start();
+    // Longer than a line edit holds by default (32,767 characters), with a
+    // byte that does not decode at its end.
+    std::string longName;
+    for (int i = 0; i < 30000; ++i) longName += "\x95\x5c";  // 表
+    longName += std::string(10000, 'x') + "\x81";
+    Table()[0][0].Name = longName;
+    QString shown;
+    SolveAt(10, [&](TMsgBox* box) {
+        shown = box->NameEdit->text();
+        ClickOK(box);
+    });
+    EXPECT_EQ(shown.size(), 40001);
+    EXPECT_EQ(shown.right(2), QStringLiteral("x") + QChar(QChar::ReplacementCharacter));
+    // The pre-filled name went back unchanged, byte for byte.
+    EXPECT_EQ(Table()[0][0].Name, longName);
+
+    // A name of some megabytes still draws: the start of it, clipped.
+    Table()[0][1].Name = std::string(8 << 20, 'W');
+    QImage cell;
+    WithModal(
+        [&](QWidget* modal) {
+            auto* sb = qobject_cast<TScoreboard*>(modal);
+            ASSERT_NE(sb, nullptr);
+            const QRect rect = sb->ScoreGrid1->visualRect(sb->ScoreGrid1->model()->index(2, 2));
+            cell = sb->ScoreGrid1->viewport()->grab(rect).toImage();
+            sb->accept();
+        },
+        [] { MainForm->ScoreClick(); });
+    ASSERT_FALSE(cell.isNull());
+    int dark = 0;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) dark += qGray(cell.pixel(x, y)) < 128;
+    EXPECT_GT(dark, cell.width()) << "no text in the name cell";
+}
+
+TEST_F(ScoresForms, RunningOutOfMemoryInAHandlerIsShownInTheErrorBox) {
+    bool after = false;
+    EXPECT_FALSE(platform::Guarded([&] {
+        throw std::bad_alloc();
+        after = true;
+    }));
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(platform::Guarded([] {}));
+    EXPECT_EQ(errors, (std::vector<std::string>{"メモリが不足しています."}));
+}
+
+TEST_F(ScoresForms, AHugeMessageShowsItsStartAndCopiesWhole) {
+    // A stored time of a megabyte that is no number, as the error box gets it.
+    const std::string message = "'" + std::string(1 << 20, '7') + "x' は数値ではありません";
+    platform::SetErrorSink(nullptr);
+    QString shown;
+    WithModal(
+        [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            // Its copy command (Ctrl+C, which e2e_files presses for real).
+            auto* copy = box->findChild<QShortcut*>();
+            ASSERT_NE(copy, nullptr);
+            emit copy->activated();
+            box->accept();
+        },
+        [&] { platform::ShowException(platform::EConvertError(message)); });
+    EXPECT_EQ(shown.size(), 4097);
+    EXPECT_EQ(shown.left(4096), QString::fromStdString(message).left(4096));
+    EXPECT_EQ(shown.back(), QChar(0x2026));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromStdString(message + ".")));
 }
 
 TEST_F(ScoresForms, NameBoxTakesInputMethodText) {

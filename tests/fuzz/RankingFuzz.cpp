@@ -1,7 +1,9 @@
 // libFuzzer target: any bytes as a ranking file, and as a number for StrToInt.
 // Nothing may crash, hang or trip a sanitizer, and a file of 90 or more
 // lines that all end in CR LF must be written back as its first 90 lines,
-// byte for byte.
+// byte for byte. The game's own store loads it too, enters a result and
+// saves: a file that did not load whole (an error, or lines beyond the
+// 90th) must then be kept byte for byte as the backup, and no other.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/Classes.h"
 #include "platform/Errors.h"
 #include "platform/SysUtils.h"
 #include "scores/Ranking.h"
@@ -96,5 +99,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         scores::SaveRanking(table, out);
         if (ReadFile(out) != expected) std::abort();
     }
+
+    const QString game = WorkDir() + "/Zelumo.Rnk";
+    QFile::remove(game + ".bak");
+    WriteFile(game, bytes);
+    scores::RankingStore store(game);
+    scores::RankingTable played;
+    bool whole = true;
+    try {
+        store.Load(played, [] { return std::string("2026/12/14"); });
+    } catch (const platform::Exception&) {
+        whole = false;
+    }
+    platform::TStringList lines;
+    lines.SetText(bytes);
+    if (lines.Count() > 90) whole = false;
+    store.Enter(played, 1, 0, "001", "Fuzz", "2026/12/14");
+    store.Save(played);  // a writable folder: any failure is a fault
+    if (whole == QFile::exists(game + ".bak")) std::abort();
+    if (!whole && ReadFile(game + ".bak") != bytes) std::abort();
+    platform::TStringList saved;
+    saved.SetText(ReadFile(game));
+    if (saved.Count() != 90 || saved[30] != "001" || saved[31] != "Fuzz") std::abort();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "support/ErrorCapture.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "platform/Classes.h"
@@ -229,12 +230,24 @@ TEST_F(RankingFile, ShortFilesRaiseAtTheFirstMissingLine) {
     }
 }
 
-TEST_F(RankingFile, FileThatCannotBeReadAsAListRaisesOpenError) {
-    // It passes the probe (a directory opens for reading) but is no file.
+TEST_F(RankingFile, NoRegularFileCountsAsNoFile) {
+    // A folder opens for reading, but holds no table: the defaults, silently.
     ASSERT_TRUE(QDir(DirPath()).mkdir("Zelumo.Rnk"));
+    RankingTable t;
+    scores::LoadRanking(t, scores::kRankingFile, FixedDay);
+    EXPECT_EQ(t, Defaults());
+}
+
+TEST_F(RankingFile, FileFarLargerThanATableRaisesOpenError) {
+    WriteBytes(File(), FileText(PlayersLines()));
+    ASSERT_TRUE(QFile::resize(File(), platform::kMaxTextFile + 1));
     RankingTable t = Defaults();
     EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { scores::LoadRanking(t); }), "ﾌｧｲﾙ Zelumo.Rnk は開けません");
     EXPECT_EQ(t, RankingTable{});
+    // One byte less is read.
+    ASSERT_TRUE(QFile::resize(File(), platform::kMaxTextFile));
+    scores::LoadRanking(t);
+    EXPECT_EQ(TableLines(t), PlayersLines());
 }
 
 TEST_F(RankingFile, FailedSavesKeepTheOldFile) {

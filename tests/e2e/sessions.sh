@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Sessions that end otherwise than one copy's Quit, with the real program:
+# - two copies of the game in one folder, started before either quits, each
+#   win a game; after both quit the file holds both results in their places;
+# - a copy wins a game, wins another whose result dialog is still open, and
+#   gets SIGTERM: both results reach the file and the program ends with 0;
+#   SIGHUP and SIGINT close it the same way;
+# - a copy wins a game and the X server goes away: the result reaches the
+#   file before the program ends.
+# The programs run with a fixed wall clock, so their deals are known.
+set -euo pipefail
+program=$1
+solver=$2
+. "$(dirname "$0")/lib.sh"
+pid=
+others=()
+cleanup() {
+  local p
+  for p in ${pid:-} ${others[@]+"${others[@]}"}; do kill "$p" 2>/dev/null || true; done
+  stop_x
+}
+trap cleanup EXIT
+start_x
+
+when='2026-12-14 10:00:00'
+seed=$(TZ=UTC date -d "$when" +%s)
+mapfile -t games < <("$solver" "$seed" 2)
+[ ${#games[@]} -eq 2 ] || fail "solver gave ${#games[@]} games"
+
+run_game() {
+  env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
+}
+
+# win WINDOW GAME NAME [enter]: clicks the solution of deal GAME, types NAME
+# into the result dialog and, with "enter", closes it with Enter.
+win() {
+  local w=$1 g=$2 name=$3 sq col row dialog i
+  xdotool windowraise "$w"
+  for sq in ${games[$g]}; do
+    col=${sq%,*} row=${sq#*,}
+    xdotool mousemove --window "$w" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24)) click 1
+    sleep 0.02
+  done
+  dialog=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog for $name"
+  xdotool windowfocus "$dialog"
+  xdotool key Tab
+  xdotool type --delay 30 "$name"
+  sleep 0.2
+  [ "${4:-}" = enter ] || return 0
+  xdotool key Return
+  for ((i = 0; i < 60; i++)); do
+    xdotool search --onlyvisible --name 'Congratulations' >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "result dialog for $name still open"
+}
+
+# The file: 90 lines with CR LF; line N (from 0) without its CR.
+check_file() {
+  [ -f Zelumo.Rnk ] || fail "no ranking file"
+  [ "$(tr -cd '\n' <Zelumo.Rnk | wc -c)" -eq 90 ] || fail "not 90 lines"
+  grep -c $'\r$' Zelumo.Rnk | grep -qx 90 || fail "a line without CR LF"
+}
+line() { sed -n "$(($1 + 1))p" Zelumo.Rnk | tr -d '\r'; }
+
+# Easy's first two places hold the names given, in the order of their
+# times (a later equal time goes below), and the defaults follow.
+two_on_top() {
+  local a=$1 b=$2 t1 t2
+  t1=$(line 0) t2=$(line 3)
+  [[ $t1 =~ ^[0-9]{3}$ && $t2 =~ ^[0-9]{3}$ ]] || fail "time texts $t1 $t2"
+  [ "$((10#$t1))" -le "$((10#$t2))" ] || fail "order: $t1 before $t2"
+  { [ "$(line 1)" = "$a" ] && [ "$(line 4)" = "$b" ]; } || { [ "$(line 1)" = "$b" ] && [ "$(line 4)" = "$a" ]; } ||
+    fail "names on top: '$(line 1)', '$(line 4)'"
+  [ "$(line 2)" = "2026/12/14" ] && [ "$(line 5)" = "2026/12/14" ] || fail "dates: $(line 2) $(line 5)"
+  [ "$(line 6)" = "060" ] && [ "$(line 7)" = "Nuvrak Software" ] || fail "third place: $(line 6) $(line 7)"
+  [ "$(line 27)" = "130" ] || fail "tenth place: $(line 27)"
+  [ "$(line 30)" = "080" ] && [ "$(line 60)" = "100" ] || fail "other levels touched"
+}
+
+# ---- two copies in one folder ----
+cd "$(mktemp -d)"
+launch run_game
+first_pid=$pid first_win=$win
+run_game &
+second_pid=$!
+others=("$first_pid" "$second_pid")
+second_win=
+for ((i = 0; i < 300; i++)); do
+  second_win=$(xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -vx "$first_win" | head -n1 || true)
+  [ -n "$second_win" ] && break
+  sleep 0.05
+done
+[ -n "$second_win" ] || fail "no second window"
+# Side by side: the second copy to the top left corner.
+xdotool windowmove "$second_win" 0 0
+sleep 0.3
+shot copies
+
+win "$first_win" 0 "First Copy" enter
+win "$second_win" 0 "Second Copy" enter
+# Both quit; the one that quits last must not drop the other's result.
+pid=$first_pid
+menu_quit "$first_win"
+ended
+pid=$second_pid
+menu_quit "$second_win"
+ended
+others=()
+check_file
+two_on_top "First Copy" "Second Copy"
+echo "two copies: both results kept"
+
+# ---- SIGTERM with a result dialog open ----
+cd "$(mktemp -d)"
+launch run_game
+win "$win" 0 "Before Term" enter
+win "$win" 1 "In Dialog"
+# The program itself, not faketime, its parent.
+target=$(xdotool getwindowpid "$win")
+[ -n "$target" ] && [ "$target" != "$pid" ] || fail "program pid: '$target' (faketime $pid)"
+kill -TERM "$target"
+ended 10
+check_file
+two_on_top "Before Term" "In Dialog"
+echo "SIGTERM: both results kept"
+
+# SIGHUP and SIGINT close the same way: the close writes the file, the
+# program ends with 0.
+for sig in HUP INT; do
+  cd "$(mktemp -d)"
+  launch run_game
+  target=$(xdotool getwindowpid "$win")
+  kill -"$sig" "$target"
+  ended 10
+  check_file
+  [ "$(line 0)" = "060" ] && [ "$(line 1)" = "Nuvrak Software" ] || fail "SIG$sig: not the defaults"
+done
+echo "SIGHUP, SIGINT: closed the normal way"
+
+# ---- the display goes away ----
+cd "$(mktemp -d)"
+launch run_game
+win "$win" 0 "Last Light" enter
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=
+for ((i = 0; i < 200; i++)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "still running without a display"
+wait "$pid" || true
+pid=
+check_file
+[ "$(line 1)" = "Last Light" ] || fail "first place after the display went: '$(line 1)'"
+[ "$(line 3)" = "060" ] || fail "second place: $(line 3)"
+echo "e2e sessions: passed"
