@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The real program read over AT-SPI (run by on_bus.sh): the board, the
+# counters, a tile pressed through its action with the announcements that
+# follow, and the texts of the About box, the Read Me and the high-score
+# window as a screen reader gets them.
+set -euo pipefail
+program=$1
+here=$(dirname "$0")
+python=/usr/bin/python3
+$python -c 'import pyatspi' 2>/dev/null || { echo "SKIP: $python has no pyatspi (python3-pyatspi)"; exit 77; }
+. "$here/../e2e/lib.sh"
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; true' EXIT
+work=$(mktemp -d)
+cd "$work"
+launch "$program"
+
+$python "$here/atspi.py" board || fail "board"
+$python "$here/atspi.py" press || fail "press"
+
+# expect_texts TITLE KEYS TEXT...: opens a window by its menu keys and finds
+# each TEXT among what a screen reader reads of it.
+expect_texts() {
+  local title=$1 keys=$2 read
+  shift 2
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  sleep 0.2
+  xdotool key ${keys}
+  read=$($python "$here/atspi.py" window "$title") || fail "$title: $read"
+  for text in "$@"; do
+    grep -qF -- "$text" <<<"$read" || fail "$title does not read '$text'; it reads: $read"
+  done
+  echo "ok: $title reads $*"
+}
+expect_texts "ﾊﾞｰｼﾞｮﾝ情報" "alt+h a" "Zelumo" "Version 1.00" "Nuvrak Software" "OK"
+xdotool key Return
+expect_texts "Read Me" "alt+h r" "《はじめに》" "《レベルの解説》" "（図Ⅳ）"
+xdotool key alt+F4 2>/dev/null || true
+rm_id=$(wait_window '^Read Me$' 2) && xdotool windowunmap "$rm_id" 2>/dev/null || true
+expect_texts "High Score [Level Easy]" "alt+o s" "Rank" "Name" "Date" " 1st" "10th"
+xdotool key Return
+menu_quit "$win"
+ended 10
