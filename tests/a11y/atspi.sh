@@ -32,12 +32,24 @@ expect_texts() {
   done
   echo "ok: $title reads $*"
 }
+# gone REGEX: waits up to 3 s until no visible window has that name.
+gone() {
+  local i
+  for ((i = 0; i < 60; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "window $1 did not close"
+}
+
 expect_texts "ﾊﾞｰｼﾞｮﾝ情報" "alt+h a" "Zelumo" "Version 1.00" "Nuvrak Software" "OK"
 xdotool key Return
+gone '^ﾊﾞｰｼﾞｮﾝ情報$'
 expect_texts "Read Me" "alt+h r" "《はじめに》" "《レベルの解説》" "（図Ⅳ）"
 xdotool key alt+F4 2>/dev/null || true
 rm_id=$(wait_window '^Read Me$' 2) && xdotool windowunmap "$rm_id" 2>/dev/null || true
 expect_texts "High Score [Level Easy]" "alt+o s" "Rank" "Name" "Date" " 1st" "10th"
 xdotool key Return
+gone '^High Score'
 menu_quit "$win"
 ended 10
