@@ -96,10 +96,15 @@ void TPanel::paintEvent(QPaintEvent*) {
     QRect r = rect();
     DrawBevel(p, r, outer_);
     DrawBevel(p, r, inner_);
-    p.fillRect(r, ColorToQColor(color_));
+    const QColor fill = ColorToQColor(color_);
+    p.fillRect(r, fill);
     if (!caption_.isEmpty()) {
         p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
+        // The scheme's text on a fixed colour (a yellow tile) may not read
+        // in a dark scheme.
+        QColor text = palette().color(QPalette::WindowText);
+        if (!IsSchemeColor(color_)) text = ReadableOn(text, fill);
+        p.setPen(text);
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
     }
 }
