@@ -2,9 +2,27 @@
 # MessageBeep through a real sound server: a private PulseAudio whose only
 # sink is a null sink. A beep shows up as a new sink-input playing the
 # theme's event sound; no beep, or event sounds switched off in the
-# desktop's settings, leaves the server idle.
+# desktop's settings, leaves the server idle. Where no sound server
+# answers, each beep rings the X bell instead.
 set -euo pipefail
 probe=$1
+bellwatch=$2
+
+# No sound server at all: the X bell rings, once a beep.
+. "$(dirname "$0")/../e2e/lib.sh"
+start_x
+bells=$(mktemp)
+"$bellwatch" 6 >"$bells" &
+watch=$!
+for ((i = 0; i < 100; i++)); do grep -q ready "$bells" && break; sleep 0.05; done
+# Only the sound server counts here: a sound card or an autospawned server
+# would play the beep instead.
+PULSE_SERVER=unix:/nonexistent CANBERRA_DRIVER=pulse QT_QPA_PLATFORM=xcb "$probe" 3 || { echo "FAIL: the probe did not beep 3 times"; exit 1; }
+wait "$watch" || { echo "FAIL: bellwatch could not watch the X bell"; exit 1; }
+rung=$(grep -c '^bell' "$bells" || true)
+[ "$rung" -eq 3 ] || { echo "FAIL: without a sound server 3 beeps rang the X bell $rung times"; exit 1; }
+echo "ok: no sound server, 3 beeps rang the X bell 3 times"
+rm -f "$bells"
 
 for tool in pulseaudio pactl parec sox; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -12,13 +30,13 @@ done
 
 work=$(mktemp -d)
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-export XDG_DATA_HOME=$work/home/.local/share QT_QPA_PLATFORM=offscreen GSETTINGS_BACKEND=keyfile
+export XDG_DATA_HOME=$work/home/.local/share QT_QPA_PLATFORM=xcb GSETTINGS_BACKEND=keyfile
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME/sounds"
 pa=
 cleanup() {
   [ -n "$pa" ] && kill "$pa" 2>/dev/null
-  wait 2>/dev/null || true
+  stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,13 +72,16 @@ settings() {  # settings EVENT_SOUNDS THEME
 
 # run BEEPS: runs the probe while watching the server; leaves the events in
 # $work/events, every sink-input seen in $work/inputs and the sink's
-# monitor in $work/rec.raw.
+# monitor in $work/rec.raw. With a sound server the X bell never rings.
 run() {
   : >"$work/inputs"
+  "$bellwatch" 4 >"$work/bells" &
+  local watch=$!
   pactl subscribe >"$work/events" 2>&1 &
   local sub=$!
   parec -d zs.monitor --latency-msec=20 --raw --format=s16le --channels=1 --rate=8000 >"$work/rec.raw" 2>/dev/null &
   local rec=$!
+  for ((i = 0; i < 100; i++)); do grep -q ready "$work/bells" && break; sleep 0.05; done
   sleep 0.3
   "$probe" "$1" &
   local prog=$!
@@ -74,6 +95,8 @@ run() {
   kill -INT "$rec" 2>/dev/null || true
   kill "$sub" 2>/dev/null || true
   wait "$sub" "$rec" 2>/dev/null || true
+  wait "$watch" || fail "bellwatch could not watch the X bell"
+  ! grep -q '^bell' "$work/bells" || fail "the X bell rang though the sound server answered"
 }
 
 new_inputs() { grep -c "'new' on sink-input" "$work/events" || true; }
