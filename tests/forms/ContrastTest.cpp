@@ -102,8 +102,9 @@ TEST_P(Scheme, TilesAndCountersRead) {
             home += fill == QColor(255, 255, 0);
             EXPECT_GE(TextContrast(image, face, fill), 4.5) << "tile " << n << " on " << fill.name().toStdString();
             // Under the light scheme the text is the scheme's own, unchanged.
-            if (!dark)
+            if (!dark) {
                 EXPECT_TRUE(HasPixel(image, face, QApplication::palette().color(QPalette::WindowText))) << "tile " << n;
+            }
         }
         EXPECT_GE(home, 1);
         struct Counter {
@@ -118,10 +119,11 @@ TEST_P(Scheme, TilesAndCountersRead) {
             EXPECT_GE(TextContrast(image, area, fill), 4.5) << c.label->Caption().toStdString();
             // Light: the design's red and lime exactly. Dark: the face itself
             // reads, not only its back copy.
-            if (!dark)
+            if (!dark) {
                 EXPECT_TRUE(HasPixel(image, area, c.face)) << c.label->Caption().toStdString();
-            else
+            } else {
                 EXPECT_GE(ContrastRatio(ReadableOn(c.face, fill, true), fill), 4.5);
+            }
         }
     }
 }
@@ -131,7 +133,9 @@ TEST_P(Scheme, AboutAndReadMeKeepTheirDesignColours) {
     const QColor boxColor(182, 254, 198);
     EXPECT_EQ(box.palette().color(QPalette::Window), boxColor);
     EXPECT_GE(ContrastRatio(box.palette().color(QPalette::WindowText), boxColor), 4.5);
-    if (!GetParam()) EXPECT_EQ(box.palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+    if (!GetParam()) {
+        EXPECT_EQ(box.palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+    }
     const QImage about = box.grab().toImage();
     EXPECT_TRUE(HasPixel(about, QRect(box.ProductName->mapTo(&box, QPoint(0, 0)), box.ProductName->size()), Qt::red));
 
@@ -165,7 +169,9 @@ TEST(Contrast, RatiosAndReadableColours) {
          }) {
         const QColor got = ReadableOn(c.text, c.background, c.keepHue);
         EXPECT_GE(ContrastRatio(got, c.background), 4.5) << c.text.name().toStdString();
-        if (c.expected.isValid()) EXPECT_EQ(got, c.expected) << c.text.name().toStdString();
+        if (c.expected.isValid()) {
+            EXPECT_EQ(got, c.expected) << c.text.name().toStdString();
+        }
     }
     // Blending keeps the hue: a lightened red is still red, only as light
     // as it must be.
