@@ -112,6 +112,23 @@ grep -q 'media.role = "event"' "$work/inputs" || fail "no sink-input with media.
 grep -q 'event.id = "bell-window-system"' "$work/inputs" || fail "no sink-input for event bell-window-system"
 echo "ok: freedesktop theme, 3 beeps, $(new_inputs) event sink-inputs"
 
+# No beep: the server stays idle and the monitor silent.
+run 0
+[ "$(new_inputs)" -eq 0 ] || fail "no beep, but $(new_inputs) sink-inputs"
+loud && fail "no beep, but the monitor recorded sound (peak $(peak))"
+echo "ok: no beep, no sink-input, silence (peak $(peak))"
+
+# The desktop's settings live in GSettings' org.gnome.desktop.sound.
+schema=
+IFS=: read -ra dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+for dir in "${dirs[@]}"; do
+  [ -f "$dir/glib-2.0/schemas/org.gnome.desktop.sound.gschema.xml" ] && schema=yes
+done
+if [ -z "$schema" ]; then
+  echo "SKIP: the desktop's sound settings (schema org.gnome.desktop.sound, package gsettings-desktop-schemas) are not installed"
+  exit 77
+fi
+
 # The desktop's theme is honoured, and its bell is really heard on the sink.
 settings true zelumo-test
 run 1
@@ -120,12 +137,6 @@ grep -q "media.filename = \"$theme/stereo/bell.wav\"" "$work/inputs" ||
   fail "the beep did not play the desktop theme's bell: $(grep media.filename "$work/inputs" | sort -u)"
 loud || fail "the sink's monitor recorded no sound after a beep (peak $(peak))"
 echo "ok: desktop theme's bell played, monitor peak $(peak)"
-
-# No beep: the server stays idle and the monitor silent.
-run 0
-[ "$(new_inputs)" -eq 0 ] || fail "no beep, but $(new_inputs) sink-inputs"
-loud && fail "no beep, but the monitor recorded sound (peak $(peak))"
-echo "ok: no beep, no sink-input, silence (peak $(peak))"
 
 # Event sounds switched off in the desktop's settings: nothing plays.
 settings false zelumo-test
