@@ -4,6 +4,7 @@
 # follow, and the texts of the About box, the Read Me and the high-score
 # window as a screen reader gets them.
 set -euo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
 program=$1
 here=$(dirname "$0")
 python=/usr/bin/python3
@@ -46,10 +47,19 @@ expect_texts "ﾊﾞｰｼﾞｮﾝ情報" "alt+h a" "Zelumo" "Version 1.00" "Nu
 xdotool key Return
 gone '^ﾊﾞｰｼﾞｮﾝ情報$'
 expect_texts "Read Me" "alt+h r" "《はじめに》" "《レベルの解説》" "（図Ⅳ）"
-xdotool key alt+F4 2>/dev/null || true
-rm_id=$(wait_window '^Read Me$' 2) && xdotool windowunmap "$rm_id" 2>/dev/null || true
+# The Read Me window is modeless: it stays open behind the next window.
 expect_texts "High Score [Level Easy]" "alt+o s" "Rank" "Name" "Date" " 1st" "10th"
 xdotool key Return
 gone '^High Score'
-menu_quit "$win"
-ended 10
+# Game > Quit by its access letters, once more if the first keys went to
+# a window that had not yet given up the focus.
+for attempt in 1 2; do
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  sleep 0.2
+  xdotool key alt+g
+  sleep 0.3
+  xdotool key q
+  for ((i = 0; i < 40; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null || break
+done
+ended 5
