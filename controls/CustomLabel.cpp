@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "controls/LabelAccessible.h"
 #include "platform/DrawText.h"
 
 using namespace platform;
@@ -13,6 +14,7 @@ TCustomLabel::TCustomLabel(QWidget* owner) : QWidget(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAutoFillBackground(false);
     resize(65, 17);
+    InstallLabelAccessible();
 }
 
 void TCustomLabel::SetCaption(const QString& caption) {
@@ -20,6 +22,7 @@ void TCustomLabel::SetCaption(const QString& caption) {
     caption_ = caption;
     AdjustBounds();
     Repaint();
+    NotifyCaptionChanged(this);
 }
 
 void TCustomLabel::SetFont(const QFont& f) {

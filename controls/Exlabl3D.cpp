@@ -9,6 +9,21 @@
 
 using namespace platform;
 
+namespace {
+
+// A fixed face colour on the scheme's fill (red or lime on the button face)
+// reads by its back copy in a light scheme; where neither face nor back copy
+// stands out from the fill, the face is lightened or darkened until it does.
+QColor ReadableFace(TColor face, TColor back, int shift, TColor fill, bool enabled) {
+    const QColor faceColor = ColorToQColor(face);
+    if (!enabled || IsSchemeColor(face) == IsSchemeColor(fill)) return faceColor;
+    const QColor fillColor = ColorToQColor(fill);
+    if (shift != 0 && ContrastRatio(ColorToQColor(back), fillColor) >= 4.5) return faceColor;
+    return ReadableOn(faceColor, fillColor, true);
+}
+
+}  // namespace
+
 TExLabel::TExLabel(QWidget* owner) : TCustomLabel(owner) {}
 
 namespace {
@@ -161,7 +176,7 @@ void TExLabel::Paint(QPainter& canvas) {
     }
     if (second) {
         r.translate(-first.shift, -first.shift);
-        canvas.setPen(ColorToQColor(face));
+        canvas.setPen(ReadableFace(face, first.color, first.shift, Transparent() ? clBtnFace : Color(), isEnabled()));
         DrawText(&canvas, font(), text, r, flags);
     }
 }

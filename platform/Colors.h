@@ -31,4 +31,18 @@ constexpr TColor RGBColor(int r, int g, int b) {
 // Resolves scheme entries through the application palette.
 QColor ColorToQColor(TColor color);
 
+constexpr bool IsSchemeColor(TColor color) { return (color & clSystemColor) != 0; }
+
+// Contrast of two colours as the web's accessibility guidelines measure it:
+// 1 (the same) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// Text that stays readable (contrast 4.5 : 1) on a background: the text
+// colour itself where it already is, else the nearest colour that is,
+// towards black or white, whichever the background sets off better. With
+// keepHue the colour is blended only as far as needed; without it the text
+// becomes black or white. Used where a fixed colour of the design meets
+// one of the desktop's scheme, which may be light or dark.
+QColor ReadableOn(const QColor& text, const QColor& background, bool keepHue = false);
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/Widgets.h"
 
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,14 +39,59 @@ void DrawBevel(QPainter& p, QRect& r, TBevelCut cut) {
     r.adjust(1, 1, -1, -1);
 }
 
+// What a screen reader learns of a panel: a panel with a caption (a tile)
+// is a button named by its caption that can be pressed; one without is a
+// plain pane. A bevel is a separator.
+class PanelAccessible : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel) {}
+
+    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
+
+    QAccessible::Role role() const override {
+        return Panel()->Caption().isEmpty() ? QAccessible::Pane : QAccessible::Button;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty()) return Panel()->Caption();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (role() == QAccessible::Button) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && role() == QAccessible::Button && Panel()->isEnabled())
+            emit Panel()->Click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* WidgetsAccessible(const QString&, QObject* object) {
+    if (auto* panel = qobject_cast<TPanel*>(object)) return new PanelAccessible(panel);
+    if (auto* bevel = qobject_cast<TBevel*>(object)) return new QAccessibleWidget(bevel, QAccessible::Separator);
+    return nullptr;
+}
+
+void InstallAccessible() {
+    static const bool installed = (QAccessible::installFactory(WidgetsAccessible), true);
+    (void)installed;
+}
+
 }  // namespace
 
-TPanel::TPanel(QWidget* parent) : QWidget(parent) {}
+TPanel::TPanel(QWidget* parent) : QWidget(parent) { InstallAccessible(); }
 
 void TPanel::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     update();
+    // Screen readers hear a tile's new number, "!" or "?".
+    if (accessibleName().isEmpty()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TPanel::SetColor(TColor color) {
@@ -65,10 +111,15 @@ void TPanel::paintEvent(QPaintEvent*) {
     QRect r = rect();
     DrawBevel(p, r, outer_);
     DrawBevel(p, r, inner_);
-    p.fillRect(r, ColorToQColor(color_));
+    const QColor fill = ColorToQColor(color_);
+    p.fillRect(r, fill);
     if (!caption_.isEmpty()) {
         p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
+        // The scheme's text on a fixed colour (a yellow tile) may not read
+        // in a dark scheme.
+        QColor text = palette().color(QPalette::WindowText);
+        if (!IsSchemeColor(color_)) text = ReadableOn(text, fill);
+        p.setPen(text);
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
     }
 }
@@ -83,6 +134,8 @@ void TPanel::mouseReleaseEvent(QMouseEvent* e) {
     pressed_ = false;
     if (click) emit Click();
 }
+
+TBevel::TBevel(QWidget* parent) : QWidget(parent) { InstallAccessible(); }
 
 void TBevel::paintEvent(QPaintEvent*) {
     QPainter p(this);

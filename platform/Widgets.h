@@ -42,7 +42,7 @@ private:
 class TBevel : public QWidget {
     Q_OBJECT
 public:
-    explicit TBevel(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit TBevel(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent*) override;

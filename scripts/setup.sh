@@ -8,16 +8,20 @@ play=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
   fonts-ipafont-gothic
-  # Event sounds through the desktop's sound theme.
-  libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop
+  # Event sounds through the desktop's sound theme, and the desktop's
+  # switch for them.
+  libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop libglib2.0-dev
+  # The window manager's frame, to centre whole windows.
+  libxcb1-dev
 )
 test=(
-  libgtest-dev libbenchmark-dev libxcb1-dev
+  libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick faketime e2fsprogs
   clang libclang-rt-14-dev
   # A sound server to hear the beeps, a screen reader's bus, dark themes,
   # a window manager for the end-to-end tests.
-  pulseaudio pulseaudio-utils at-spi2-core python3-pyatspi dbus dbus-x11
+  pulseaudio pulseaudio-utils sox gsettings-desktop-schemas libx11-dev
+  at-spi2-core python3-pyatspi dbus dbus-x11
   qt6-gtk-platformtheme openbox
   # The package and the desktop metadata: cpack's helpers and the checkers.
   dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin

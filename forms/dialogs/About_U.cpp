@@ -37,7 +37,8 @@ TAboutBox::TAboutBox(QWidget* owner)
     setFont(LayoutFont(kPGothic, 12));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ColorToQColor(kBoxColor));
-    pal.setColor(QPalette::WindowText, ColorToQColor(clWindowText));
+    // The scheme's text colour on the box's fixed green.
+    pal.setColor(QPalette::WindowText, ReadableOn(ColorToQColor(clWindowText), ColorToQColor(kBoxColor)));
     setPalette(pal);
     setAutoFillBackground(true);
 

@@ -53,6 +53,8 @@ TMsgBox::TMsgBox(QWidget* owner)
     NameEdit->setGeometry(10, 88, 252, 20);
     Message2 = MakeLabel(this, QStringLiteral("あなたの順位はランク外です。"), 16, {0, 40, 272, 16}, Qt::AlignHCenter);
     NameLabel = MakeLabel(this, QStringLiteral("◇あなたの名前は？◇"), 15, {4, 70, 147, 15}, Qt::AlignLeft);
+    // The question names the name box for screen readers.
+    NameLabel->setBuddy(NameEdit);
     setTabOrder(OKButton, NameEdit);
     OKButton->setFocus();
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -82,6 +82,9 @@ TMainForm::TMainForm(QWidget* owner)
     TLabel = MakeCounter(client, QStringLiteral("Time :"), clRed, 16, {109, 10, 47, 16});
     RestLabel = MakeCounter(client, QStringLiteral("00"), clLime, 27, {52, 2, 31, 27});
     TimeLabel = MakeCounter(client, QStringLiteral("000"), clRed, 27, {158, 2, 46, 27});
+    // Screen readers read the counters by name, with their numbers as values.
+    RestLabel->setAccessibleName(QStringLiteral("Rest"));
+    TimeLabel->setAccessibleName(QStringLiteral("Time"));
 
     Panel = new TPanel(client);
     Panel->setObjectName(QStringLiteral("Panel"));
@@ -191,7 +194,12 @@ void TMainForm::UpdateProgress() {
     int rest = 15;
     for (int n = 1; n <= 15; ++n) {
         TPanel* tile = Tiles[n];
-        if (game::AtHome(Board, n)) {
+        const bool home = game::AtHome(Board, n);
+        // What the yellow tells the eye, told to screen readers (Qt
+        // announces every setting, so only a change is set).
+        const QString said = home ? QStringLiteral("home") : QString();
+        if (tile->accessibleDescription() != said) tile->setAccessibleDescription(said);
+        if (home) {
             tile->SetColor(clYellow);
             if (Normal->isChecked()) tile->SetCaption(QStringLiteral("!"));
             --rest;

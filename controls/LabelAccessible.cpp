@@ -1,0 +1,74 @@
+#include "controls/LabelAccessible.h"
+
+#include <QAccessibleWidget>
+
+#include "controls/CustomLabel.h"
+
+namespace {
+
+// The caption as read: accelerator marks removed, "&&" read as "&".
+QString ReadCaption(const TCustomLabel* label) {
+    QString text = label->Caption();
+    if (!label->ShowAccelChar()) return text;
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+class LabelAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit LabelAccessible(TCustomLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    TCustomLabel* Label() const { return static_cast<TCustomLabel*>(widget()); }
+    bool Named() const { return !Label()->accessibleName().isEmpty(); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && !Named()) return ReadCaption(Label());
+        if (t == QAccessible::Value && Named()) return ReadCaption(Label());
+        return QAccessibleWidget::text(t);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface && Named()) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // A counter's value is the number its caption shows.
+    QVariant currentValue() const override {
+        bool ok = false;
+        const int value = Label()->Caption().toInt(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return {}; }
+    QVariant minimumValue() const override { return {}; }
+    QVariant minimumStepSize() const override { return {}; }
+};
+
+QAccessibleInterface* LabelFactory(const QString&, QObject* object) {
+    if (auto* label = qobject_cast<TCustomLabel*>(object)) return new LabelAccessible(label);
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallLabelAccessible() {
+    static const bool installed = (QAccessible::installFactory(LabelFactory), true);
+    (void)installed;
+}
+
+void NotifyCaptionChanged(TCustomLabel* label) {
+    if (!QAccessible::isActive()) return;
+    if (label->accessibleName().isEmpty()) {
+        QAccessibleEvent event(label, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    } else {
+        bool ok = false;
+        const int value = label->Caption().toInt(&ok);
+        QAccessibleValueChangeEvent event(label, ok ? QVariant(value) : QVariant(label->Caption()));
+        QAccessible::updateAccessibility(&event);
+    }
+}

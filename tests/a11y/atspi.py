@@ -1,0 +1,132 @@
+#!/usr/bin/python3
+"""Reads the running Zelumo over AT-SPI, as a screen reader would.
+
+atspi.py board            tiles, counters and captions
+atspi.py press            presses a movable tile and listens to what is announced
+atspi.py window TITLE     the texts of the window of that title
+Prints what it found; exits 1 with a message on a fault.
+"""
+import sys
+
+import pyatspi
+from gi.repository import GLib
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for _ in range(100):
+        for a in desktop:
+            if a is not None and a.name == "Zelumo":
+                return a
+        GLib.usleep(50000)
+    fail("no application named Zelumo on the accessibility bus")
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def window(title):
+    for _ in range(100):
+        for w in app():
+            if w is not None and w.name == title and w.getState().contains(pyatspi.STATE_SHOWING):
+                return w
+        GLib.usleep(50000)
+    fail("no window named %r" % title)
+
+
+def tiles(main):
+    found = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name not in ("OK",)]
+    if len(found) != 15:
+        fail("expected 15 tiles, found %d: %r" % (len(found), [o.name for o in found]))
+    return found
+
+
+def counter(main, name):
+    for o in walk(main):
+        if o.name == name:
+            return o
+    fail("no object named %r" % name)
+
+
+def value(obj):
+    return int(obj.queryValue().currentValue)
+
+
+def board():
+    main = window("Zelumo")
+    ts = tiles(main)
+    names = sorted(t.name for t in ts)
+    if names != sorted(str(n) for n in range(1, 16)):
+        fail("tiles read %r, not 1 to 15" % names)
+    home = [t.name for t in ts if t.description == "home"]
+    rest = counter(main, "Rest")
+    time = counter(main, "Time")
+    if value(rest) != 15 - len(home):
+        fail("Rest reads %d but %d tiles are home" % (value(rest), len(home)))
+    if value(time) != 0:
+        fail("Time reads %d before the first move" % value(time))
+    for caption in ("Rest :", "Time :"):
+        counter(main, caption)
+    unnamed = [o for o in walk(main) if o.getRoleName() == "filler" and not o.name]
+    print("ok: 15 tiles %s, home %s, Rest %d, Time %d, unnamed fillers %d"
+          % (" ".join(t.name for t in ts), home, value(rest), value(time), len(unnamed)))
+
+
+def press():
+    heard = []
+
+    def listen(event):
+        heard.append((event.type, event.source.name if event.source else "", event.any_data))
+
+    # Registered first: the program learns of listeners over the bus.
+    pyatspi.Registry.registerEventListener(listen, "object")
+    main = window("Zelumo")
+    ts = tiles(main)
+    # The tile that slides is the one whose place changes.
+    before = {t.name: t.queryComponent().getPosition(pyatspi.XY_WINDOW) for t in ts}
+    moved = None
+    for t in ts:
+        t.queryAction().doAction(0)  # a tile that cannot move only starts the clock
+        after = t.queryComponent().getPosition(pyatspi.XY_WINDOW)
+        if after != before[t.name]:
+            moved = t.name
+            break
+    if moved is None:
+        fail("pressing every tile moved none")
+    GLib.timeout_add(2600, pyatspi.Registry.stop)
+    pyatspi.Registry.start()
+    pyatspi.Registry.deregisterEventListener(listen, "object")
+    times = [d for (kind, name, d) in heard if kind.endswith("accessible-value") and name == "Time"]
+    if not times:
+        fail("the clock's ticks were not announced; heard %r" % heard[:20])
+    if value(counter(main, "Time")) < 1:
+        fail("Time still reads 0 after the clock started")
+    print("ok: pressed tile %s moved; heard %d events, Time announced %d times" % (moved, len(heard), len(times)))
+
+
+def texts(title):
+    w = window(title)
+    out = []
+    for o in walk(w):
+        if o.name:
+            out.append(o.name)
+        try:
+            t = o.queryText()
+            if t.characterCount:
+                out.append(t.getText(0, -1))
+        except NotImplementedError:
+            pass
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    {"board": lambda: board(), "press": lambda: press(), "window": lambda: texts(sys.argv[2])}[sys.argv[1]]()

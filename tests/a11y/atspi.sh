@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program read over AT-SPI (run by on_bus.sh): the board, the
+# counters, a tile pressed through its action with the announcements that
+# follow, and the texts of the About box, the Read Me and the high-score
+# window as a screen reader gets them.
+set -euo pipefail
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
+program=$1
+here=$(dirname "$0")
+python=/usr/bin/python3
+$python -c 'import pyatspi' 2>/dev/null || { echo "SKIP: $python has no pyatspi (python3-pyatspi)"; exit 77; }
+. "$here/../e2e/lib.sh"
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; true' EXIT
+work=$(mktemp -d)
+cd "$work"
+launch "$program"
+
+$python "$here/atspi.py" board || fail "board"
+$python "$here/atspi.py" press || fail "press"
+
+# expect_texts TITLE KEYS TEXT...: opens a window by its menu keys and finds
+# each TEXT among what a screen reader reads of it.
+expect_texts() {
+  local title=$1 keys=$2 read
+  shift 2
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  sleep 0.2
+  xdotool key ${keys}
+  read=$($python "$here/atspi.py" window "$title") || fail "$title: $read"
+  for text in "$@"; do
+    grep -qF -- "$text" <<<"$read" || fail "$title does not read '$text'; it reads: $read"
+  done
+  echo "ok: $title reads $*"
+}
+# gone REGEX: waits up to 3 s until no visible window has that name.
+gone() {
+  local i
+  for ((i = 0; i < 60; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "window $1 did not close"
+}
+
+expect_texts "ﾊﾞｰｼﾞｮﾝ情報" "alt+h a" "Zelumo" "Version 1.00" "Nuvrak Software" "OK"
+xdotool key Return
+gone '^ﾊﾞｰｼﾞｮﾝ情報$'
+expect_texts "Read Me" "alt+h r" "《はじめに》" "《レベルの解説》" "（図Ⅳ）"
+# The Read Me window is modeless: it stays open behind the next window.
+expect_texts "High Score [Level Easy]" "alt+o s" "Rank" "Name" "Date" " 1st" "10th"
+xdotool key Return
+gone '^High Score'
+# Game > Quit by its access letters, once more if the first keys went to
+# a window that had not yet given up the focus.
+for attempt in 1 2; do
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  sleep 0.2
+  xdotool key alt+g
+  sleep 0.3
+  xdotool key q
+  for ((i = 0; i < 40; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null || break
+done
+ended 5
