@@ -42,7 +42,7 @@ while read -r lib; do
   owner=$(sed -n '1s/:.*//p' "$work/owner")
   [[ ", $depends," == *", $owner"[\ ,]* ]] || fail "links $lib from $owner, which Depends lacks"
 done <"$work/needed"
-for want in fonts-ipafont-gothic sound-theme-freedesktop libcanberra-pulse; do
+for want in fonts-ipafont-gothic sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas; do
   [[ "$recommends" == *"$want"* ]] || fail "Recommends lacks $want"
 done
 
