@@ -11,8 +11,9 @@ if [ -z "${ZELUMO_ON_BUS:-}" ]; then
 fi
 . "$(dirname "$0")/../e2e/lib.sh"
 bus=
+# The bus launcher may be gone already; that is no failure of the test.
 cleanup() {
-  [ -n "$bus" ] && kill "$bus" 2>/dev/null
+  if [ -n "$bus" ]; then kill "$bus" 2>/dev/null || true; fi
   stop_x
 }
 trap cleanup EXIT
