@@ -11,8 +11,8 @@
 #include <QLockFile>
 
 #include "game/Texts.h"
-#include "platform/Classes.h"
 #include "platform/Errors.h"
+#include "platform/StringList.h"
 #include "platform/SysUtils.h"
 
 namespace scores {

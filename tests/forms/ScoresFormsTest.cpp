@@ -20,9 +20,9 @@
 #include "forms/main/Zelumo_U.h"
 #include "platform/Ansi.h"
 #include "platform/Beep.h"
-#include "platform/Classes.h"
 #include "platform/ErrorBox.h"
 #include "platform/Grids.h"
+#include "platform/StringList.h"
 #include "platform/SysUtils.h"
 #include "support/TempDir.h"
 

@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QString>
 
-#include "platform/Classes.h"
 #include "platform/Errors.h"
+#include "platform/StringList.h"
 #include "platform/SysUtils.h"
 #include "scores/Ranking.h"
 

@@ -13,8 +13,8 @@
 #include <QFile>
 
 #include "platform/Ansi.h"
-#include "platform/Classes.h"
 #include "platform/Errors.h"
+#include "platform/StringList.h"
 #include "platform/SysUtils.h"
 #include "support/TempDir.h"
 
