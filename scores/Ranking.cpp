@@ -12,8 +12,8 @@
 
 #include "game/Texts.h"
 #include "platform/Errors.h"
+#include "platform/NumbersAndDates.h"
 #include "platform/StringList.h"
-#include "platform/SysUtils.h"
 
 namespace scores {
 

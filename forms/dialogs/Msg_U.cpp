@@ -12,7 +12,7 @@
 #include "platform/Ansi.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
-#include "platform/SysUtils.h"
+#include "platform/NumbersAndDates.h"
 #include "platform/Widgets.h"
 #include "scores/Ranking.h"
 

@@ -22,8 +22,8 @@
 #include "platform/Beep.h"
 #include "platform/ErrorBox.h"
 #include "platform/Grids.h"
+#include "platform/NumbersAndDates.h"
 #include "platform/StringList.h"
-#include "platform/SysUtils.h"
 #include "support/TempDir.h"
 
 namespace {

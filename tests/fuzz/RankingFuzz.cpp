@@ -15,8 +15,8 @@
 #include <QString>
 
 #include "platform/Errors.h"
+#include "platform/NumbersAndDates.h"
 #include "platform/StringList.h"
-#include "platform/SysUtils.h"
 #include "scores/Ranking.h"
 
 namespace {

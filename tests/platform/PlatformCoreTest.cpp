@@ -14,8 +14,8 @@
 
 #include "platform/Ansi.h"
 #include "platform/Errors.h"
+#include "platform/NumbersAndDates.h"
 #include "platform/StringList.h"
-#include "platform/SysUtils.h"
 #include "support/TempDir.h"
 
 using platform::TStringList;
