@@ -1,4 +1,5 @@
 #pragma once
+// Not Qt's drawText: its 16 px lines are 18 px apart, not 17, and "000" is 1-2 px wider at 16 and 27 px, resizing the counters.
 #include <QFont>
 #include <QList>
 #include <QRect>
