@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/main/Zelumo_U.h"
+#include "forms/main/MainFormView.h"
 #include "game/Texts.h"
 #include "platform/Ansi.h"
 #include "platform/ErrorBox.h"
@@ -73,11 +73,12 @@ void TMsgBox::SetOuterHeight(int height) {
 }
 
 void TMsgBox::FormCreate() {
+    const TMainFormView& form = MainFormView();
     RankIndex = 0;
-    Level = MainForm->Level();
-    const std::int32_t t = StrToInt(QStringToAnsi(MainForm->TimeCaption()));
+    Level = form.Level();
+    const std::int32_t t = StrToInt(QStringToAnsi(form.TimeCaption()));
     if (t == game::TimeOutTime) {
-        const std::int32_t rest = StrToInt(QStringToAnsi(MainForm->RestCaption()));
+        const std::int32_t rest = StrToInt(QStringToAnsi(form.RestCaption()));
         setWindowTitle(QStringLiteral("(T T)  残念無念！"));
         SetOuterHeight(128);
         OKButton->move(OKButton->x(), 72);
@@ -90,7 +91,7 @@ void TMsgBox::FormCreate() {
     }
 
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
-    const scores::RankingTable& ranking = MainForm->RankingTable();
+    const scores::RankingTable& ranking = form.RankingTable();
     try {
         RankIndex = scores::FindRankIndex(ranking, Level, t, &RankIndex);
     } catch (const EConvertError& e) {
@@ -124,7 +125,8 @@ void TMsgBox::FormClose() {
     if (RankIndex >= scores::kNoPlace) return;
     const QString typed = NameEdit->text();
     std::string name = typed == PrefilledText ? PrefilledName : LineToAnsi(typed);
-    MainForm->EnterResult(Level, RankIndex, QStringToAnsi(MainForm->TimeCaption()), std::move(name), DateText());
+    TMainFormView& form = MainFormView();
+    form.EnterResult(Level, RankIndex, QStringToAnsi(form.TimeCaption()), std::move(name), DateText());
 }
 
 void TMsgBox::done(int result) {

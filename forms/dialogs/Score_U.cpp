@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
-#include "forms/main/Zelumo_U.h"
+#include "forms/main/MainFormView.h"
 #include "platform/Ansi.h"
 #include "platform/Fonts.h"
 #include "platform/Grids.h"
@@ -86,7 +86,7 @@ void TScoreboard::FormCreate() {
     }
     for (TStringGrid* grid : grids)
         for (int col = 0; col < 4; ++col) grid->SetCells(col, 0, QString::fromLatin1(header[col]));
-    const scores::RankingTable& ranking = MainForm->RankingTable();
+    const scores::RankingTable& ranking = MainFormView().RankingTable();
     for (int place = 0; place < 10; ++place) {
         for (int level = 0; level < 3; ++level) {
             const scores::rnk& entry = ranking[level][place];
@@ -95,7 +95,7 @@ void TScoreboard::FormCreate() {
             grids[level]->SetCells(3, place + 1, AnsiToQString(entry.Date));
         }
     }
-    const int level = MainForm->Level();
+    const int level = MainFormView().Level();
     QWidget* const sheets[3] = {lvEasy, lvNormal, lvHard};
     ScorePage->setCurrentWidget(sheets[level]);
     setWindowTitle(QString::fromLatin1(kCaptions[level]));
