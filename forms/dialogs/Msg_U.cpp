@@ -72,6 +72,13 @@ void TMsgBox::SetOuterHeight(int height) {
     setFixedSize(kClientWidth, height - frameHeight);
 }
 
+void TMsgBox::ShowNameBox(bool shown) {
+    SetOuterHeight(shown ? 170 : 128);
+    OKButton->move(OKButton->x(), shown ? 114 : 72);
+    NameLabel->setVisible(shown);
+    NameEdit->setVisible(shown);
+}
+
 void TMsgBox::FormCreate() {
     const TMainFormView& form = MainFormView();
     RankIndex = 0;
@@ -80,12 +87,9 @@ void TMsgBox::FormCreate() {
     if (t == game::TimeOutTime) {
         const std::int32_t rest = StrToInt(QStringToAnsi(form.RestCaption()));
         setWindowTitle(QStringLiteral("(T T)  残念無念！"));
-        SetOuterHeight(128);
-        OKButton->move(OKButton->x(), 72);
+        ShowNameBox(false);
         Message1->setText(QStringLiteral("時間切れ！"));
         Message2->setText(QStringLiteral("あと %1個だったのにねぇ。").arg(rest));
-        NameLabel->hide();
-        NameEdit->hide();
         RankIndex = scores::kNoPlace;
         return;
     }
@@ -102,16 +106,10 @@ void TMsgBox::FormCreate() {
 
     QString place;
     if (RankIndex >= scores::kNoPlace) {
-        SetOuterHeight(128);
-        OKButton->move(OKButton->x(), 72);
-        NameLabel->hide();
-        NameEdit->hide();
+        ShowNameBox(false);
         place = QStringLiteral("ランク外");
     } else {
-        SetOuterHeight(170);
-        OKButton->move(OKButton->x(), 114);
-        NameLabel->show();
-        NameEdit->show();
+        ShowNameBox(true);
         PrefilledName = ranking[Level][RankIndex].Name;
         PrefilledText = AnsiToQString(PrefilledName);
         NameEdit->setText(PrefilledText);
