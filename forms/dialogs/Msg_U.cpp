@@ -96,11 +96,13 @@ void TMsgBox::FormCreate() {
 
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
     const scores::RankingTable& ranking = form.RankingTable();
+    int reached = 0;
     try {
-        RankIndex = scores::FindRankIndex(ranking, Level, t, &RankIndex);
+        RankIndex = scores::FindRankIndex(ranking, Level, t, &reached);
     } catch (const EConvertError& e) {
         // A stored time that is no number: say so, and place the result
         // where the search stopped.
+        RankIndex = reached;
         ShowException(e);
     }
 
