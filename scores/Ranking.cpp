@@ -161,10 +161,12 @@ void RankingStore::Save(RankingTable& ranking) {
         if (loaded && *loaded != Loaded::Defaults) {
             for (const Result& r : entered_) {
                 int place = 0;
+                int reached = 0;
                 try {
-                    place = FindRankIndex(theirs, r.level, platform::StrToInt(r.time), &place);
+                    place = FindRankIndex(theirs, r.level, platform::StrToInt(r.time), &reached);
                 } catch (const platform::EConvertError&) {
                     // A stored time that is no number: placed where the search stopped.
+                    place = reached;
                 }
                 InsertEntry(theirs, r.level, place, r.time, r.name, r.date);
             }
