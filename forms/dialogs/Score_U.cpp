@@ -127,8 +127,8 @@ void TScoreboard::FormResize() {
 
 void TScoreboard::ScorePageChange() {
     SetColumnWidths();
-    const QWidget* page = ScorePage->currentWidget();
-    setWindowTitle(QString::fromLatin1(page == lvEasy ? kCaptions[0] : page == lvNormal ? kCaptions[1] : kCaptions[2]));
+    // One tab a level, in level order.
+    setWindowTitle(QString::fromLatin1(kCaptions[ScorePage->currentIndex()]));
 }
 
 void TScoreboard::resizeEvent(QResizeEvent* event) {
