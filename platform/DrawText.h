@@ -1,4 +1,5 @@
 #pragma once
+// Not Qt's drawText: its 16 px lines are 18 px apart, not 17, and "000" is 1-2 px wider at 16 and 27 px, resizing the counters.
 #include <QFont>
 #include <QList>
 #include <QRect>
@@ -17,6 +18,10 @@ constexpr unsigned DT_EXPANDTABS = 0x40;
 constexpr unsigned DT_CALCRECT = 0x400;
 constexpr unsigned DT_NOPREFIX = 0x800;
 
+// Where DT_WORDBREAK may end a line in text: after blanks and between
+// double-byte characters; the text's end is the last entry.
+QList<qsizetype> WordBreaks(const QString& text);
+
 // Lays out text in a rectangle: line breaks, word breaks with DT_WORDBREAK,
 // tab stops every eight average character widths with DT_EXPANDTABS, each
 // line left, centred or right, the first at the top. Without DT_NOPREFIX
@@ -25,10 +30,6 @@ constexpr unsigned DT_NOPREFIX = 0x800;
 // to the text instead (right = left + widest line, bottom = top + height).
 // Returns the height of the laid-out text. painter may be null when only
 // measuring.
-// Where DT_WORDBREAK may end a line in text: after blanks and between
-// double-byte characters; the text's end is the last entry.
-QList<qsizetype> WordBreaks(const QString& text);
-
 int DrawText(QPainter* painter, const QFont& font, const QString& text, QRect& rect, unsigned flags);
 
 }  // namespace platform

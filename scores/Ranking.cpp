@@ -11,9 +11,9 @@
 #include <QLockFile>
 
 #include "game/Texts.h"
-#include "platform/Classes.h"
 #include "platform/Errors.h"
-#include "platform/SysUtils.h"
+#include "platform/NumbersAndDates.h"
+#include "platform/StringList.h"
 
 namespace scores {
 
@@ -161,10 +161,12 @@ void RankingStore::Save(RankingTable& ranking) {
         if (loaded && *loaded != Loaded::Defaults) {
             for (const Result& r : entered_) {
                 int place = 0;
+                int reached = 0;
                 try {
-                    place = FindRankIndex(theirs, r.level, platform::StrToInt(r.time), &place);
+                    place = FindRankIndex(theirs, r.level, platform::StrToInt(r.time), &reached);
                 } catch (const platform::EConvertError&) {
                     // A stored time that is no number: placed where the search stopped.
+                    place = reached;
                 }
                 InsertEntry(theirs, r.level, place, r.time, r.name, r.date);
             }

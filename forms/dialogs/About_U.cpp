@@ -56,12 +56,7 @@ TAboutBox::TAboutBox(QWidget* owner)
     Version = MakeLabel(Panel1, QStringLiteral("Version 1.00"), clBlack, 12, false, false, {72, 30, 63, 12});
     Copyright = MakeLabel(Panel1, QStringLiteral("Copyright (C) 1998"), clBlack, 12, false, true,
                           {8, 64, 132, 12});
-    Comments = new TCustomLabel(Panel1);
-    Comments->setGeometry(8, 48, 66, 12);
-    Comments->SetColor(kPanelColor);
-    Comments->SetFontColor(clBlack);
-    Comments->SetFont(LayoutFont(kPGothic, 12, false, true));
-    Comments->SetCaption(QStringLiteral("Nuvrak Software"));
+    Comments = MakeLabel(Panel1, QStringLiteral("Nuvrak Software"), clBlack, 12, false, true, {8, 48, 66, 12});
     // Wrapping goes on last: the caption has sized the label by then, so it
     // stays on one line even in a face wider than the layout's.
     Comments->SetWordWrap(true);

@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "controls/CustomLabel.h"
+#include "platform/CustomLabel.h"
 #include "platform/Widgets.h"
 
 class QLabel;

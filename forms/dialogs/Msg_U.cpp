@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/main/Zelumo_U.h"
+#include "forms/main/MainFormView.h"
 #include "game/Texts.h"
 #include "platform/Ansi.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
-#include "platform/SysUtils.h"
+#include "platform/NumbersAndDates.h"
 #include "platform/Widgets.h"
 #include "scores/Ranking.h"
 
@@ -72,45 +72,46 @@ void TMsgBox::SetOuterHeight(int height) {
     setFixedSize(kClientWidth, height - frameHeight);
 }
 
+void TMsgBox::ShowNameBox(bool shown) {
+    SetOuterHeight(shown ? 170 : 128);
+    OKButton->move(OKButton->x(), shown ? 114 : 72);
+    NameLabel->setVisible(shown);
+    NameEdit->setVisible(shown);
+}
+
 void TMsgBox::FormCreate() {
+    const TMainFormView& form = MainFormView();
     RankIndex = 0;
-    Level = MainForm->Level();
-    const std::int32_t t = StrToInt(QStringToAnsi(MainForm->TimeCaption()));
+    Level = form.Level();
+    const std::int32_t t = StrToInt(QStringToAnsi(form.TimeCaption()));
     if (t == game::TimeOutTime) {
-        const std::int32_t rest = StrToInt(QStringToAnsi(MainForm->RestCaption()));
+        const std::int32_t rest = StrToInt(QStringToAnsi(form.RestCaption()));
         setWindowTitle(QStringLiteral("(T T)  残念無念！"));
-        SetOuterHeight(128);
-        OKButton->move(OKButton->x(), 72);
+        ShowNameBox(false);
         Message1->setText(QStringLiteral("時間切れ！"));
         Message2->setText(QStringLiteral("あと %1個だったのにねぇ。").arg(rest));
-        NameLabel->hide();
-        NameEdit->hide();
         RankIndex = scores::kNoPlace;
         return;
     }
 
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
-    const scores::RankingTable& ranking = MainForm->RankingTable();
+    const scores::RankingTable& ranking = form.RankingTable();
+    int reached = 0;
     try {
-        RankIndex = scores::FindRankIndex(ranking, Level, t, &RankIndex);
+        RankIndex = scores::FindRankIndex(ranking, Level, t, &reached);
     } catch (const EConvertError& e) {
         // A stored time that is no number: say so, and place the result
         // where the search stopped.
+        RankIndex = reached;
         ShowException(e);
     }
 
     QString place;
     if (RankIndex >= scores::kNoPlace) {
-        SetOuterHeight(128);
-        OKButton->move(OKButton->x(), 72);
-        NameLabel->hide();
-        NameEdit->hide();
+        ShowNameBox(false);
         place = QStringLiteral("ランク外");
     } else {
-        SetOuterHeight(170);
-        OKButton->move(OKButton->x(), 114);
-        NameLabel->show();
-        NameEdit->show();
+        ShowNameBox(true);
         PrefilledName = ranking[Level][RankIndex].Name;
         PrefilledText = AnsiToQString(PrefilledName);
         NameEdit->setText(PrefilledText);
@@ -124,7 +125,8 @@ void TMsgBox::FormClose() {
     if (RankIndex >= scores::kNoPlace) return;
     const QString typed = NameEdit->text();
     std::string name = typed == PrefilledText ? PrefilledName : LineToAnsi(typed);
-    MainForm->EnterResult(Level, RankIndex, QStringToAnsi(MainForm->TimeCaption()), std::move(name), DateText());
+    TMainFormView& form = MainFormView();
+    form.EnterResult(Level, RankIndex, QStringToAnsi(form.TimeCaption()), std::move(name), DateText());
 }
 
 void TMsgBox::done(int result) {

@@ -36,6 +36,9 @@ protected:
 private:
     // Heights as the layout gives them, with the dialog frame.
     void SetOuterHeight(int height);
+    // The tall form with the name box under the message, or the short one
+    // without it, the OK button moved up.
+    void ShowNameBox(bool shown);
 
     std::int32_t Level = 0;
     std::int32_t RankIndex = 0;

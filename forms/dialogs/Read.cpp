@@ -12,11 +12,19 @@ using namespace platform;
 
 TRdMe* RdMe = nullptr;
 
+namespace {
+
+// The window's outer size, whatever the frame.
+constexpr QSize kOuterSize(501, 285);
+// The design's sizeable frame: 4 px a side and a 19 px caption.
+constexpr QMargins kDesignFrame(4, 4 + 19, 4, 4);
+
+}  // namespace
+
 TRdMe::TRdMe(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle(QStringLiteral("Read Me"));
     setFont(LayoutFont(kPGothic, 12));
-    // Outer 501 x 285 with a sizeable frame and caption.
-    resize(493, 258);
+    resize(kOuterSize.shrunkBy(kDesignFrame));
     // Closing the main window must still end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -59,9 +67,9 @@ void TRdMe::showEvent(QShowEvent* event) {
 void TRdMe::ShowOrRaise() {
     if (!placed_) {
         // Centred the first time only; later it keeps where it was left.
-        // Its outer size is 501 x 285 with whatever frame the manager gives.
+        // The outer size holds with whatever frame the manager gives.
         const QMargins frame = FrameExtents(this);
-        if (!frame.isNull()) resize(QSize(501, 285).shrunkBy(frame));
+        if (!frame.isNull()) resize(kOuterSize.shrunkBy(frame));
         CenterOnScreen(this);
         placed_ = true;
     }

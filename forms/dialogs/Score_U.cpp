@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
-#include "forms/main/Zelumo_U.h"
+#include "forms/main/MainFormView.h"
 #include "platform/Ansi.h"
 #include "platform/Fonts.h"
 #include "platform/Grids.h"
@@ -28,7 +28,8 @@ constexpr int kOuterHeight = 300;
 constexpr int kPageBorder = 4;
 constexpr int kGridHeight = 213;
 
-const char* const kCaptions[3] = {"High Score [Level Easy]", "High Score [Level Normal]", "High Score [Level Hard]"};
+const char* const kCaptions[scores::kLevels] = {"High Score [Level Easy]", "High Score [Level Normal]",
+                                                "High Score [Level Hard]"};
 
 }  // namespace
 
@@ -43,13 +44,14 @@ TScoreboard::TScoreboard(QWidget* owner)
     // All three tabs side by side at the design width.
     ScorePage->tabBar()->setUsesScrollButtons(false);
     ScorePage->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 4px; }"));
-    TStringGrid** grids[3] = {&ScoreGrid1, &ScoreGrid2, &ScoreGrid3};
-    QWidget** sheets[3] = {&lvEasy, &lvNormal, &lvHard};
-    const char* const tabs[3] = {"Level [Easy]", "Level [Normal]", "Level [Hard]"};
-    for (int level = 0; level < 3; ++level) {
+    TStringGrid** grids[scores::kLevels] = {&ScoreGrid1, &ScoreGrid2, &ScoreGrid3};
+    QWidget** sheets[scores::kLevels] = {&lvEasy, &lvNormal, &lvHard};
+    const char* const tabs[scores::kLevels] = {"Level [Easy]", "Level [Normal]", "Level [Hard]"};
+    for (int level = 0; level < scores::kLevels; ++level) {
         auto* sheet = new QWidget;
         ScorePage->addTab(sheet, QString::fromLatin1(tabs[level]));
-        auto* grid = new TStringGrid(4, 11, 18, sheet);
+        // A header row above the places.
+        auto* grid = new TStringGrid(4, scores::kPlaces + 1, 18, sheet);
         grid->setEnabled(false);
         *sheets[level] = sheet;
         *grids[level] = grid;
@@ -78,25 +80,25 @@ void TScoreboard::WMGetMinMaxInfo() {
 void TScoreboard::FormCreate() {
     static const char* const suffix[4] = {"st", "nd", "rd", "th"};
     static const char* const header[4] = {"Rank", "Time", "Name", "Date"};
-    TStringGrid* const grids[3] = {ScoreGrid1, ScoreGrid2, ScoreGrid3};
-    for (int place = 0; place < 10; ++place) {
+    TStringGrid* const grids[scores::kLevels] = {ScoreGrid1, ScoreGrid2, ScoreGrid3};
+    for (int place = 0; place < scores::kPlaces; ++place) {
         const QString rank = QString::fromLatin1(place < 9 ? " " : "") + QString::number(place + 1) +
                              QString::fromLatin1(suffix[place < 3 ? place : 3]);
         for (TStringGrid* grid : grids) grid->SetCells(0, place + 1, rank);
     }
     for (TStringGrid* grid : grids)
         for (int col = 0; col < 4; ++col) grid->SetCells(col, 0, QString::fromLatin1(header[col]));
-    const scores::RankingTable& ranking = MainForm->RankingTable();
-    for (int place = 0; place < 10; ++place) {
-        for (int level = 0; level < 3; ++level) {
+    const scores::RankingTable& ranking = MainFormView().RankingTable();
+    for (int place = 0; place < scores::kPlaces; ++place) {
+        for (int level = 0; level < scores::kLevels; ++level) {
             const scores::rnk& entry = ranking[level][place];
             grids[level]->SetCells(1, place + 1, AnsiToQString(entry.Time));
             grids[level]->SetCells(2, place + 1, AnsiToQString(entry.Name));
             grids[level]->SetCells(3, place + 1, AnsiToQString(entry.Date));
         }
     }
-    const int level = MainForm->Level();
-    QWidget* const sheets[3] = {lvEasy, lvNormal, lvHard};
+    const int level = MainFormView().Level();
+    QWidget* const sheets[scores::kLevels] = {lvEasy, lvNormal, lvHard};
     ScorePage->setCurrentWidget(sheets[level]);
     setWindowTitle(QString::fromLatin1(kCaptions[level]));
 }
@@ -127,8 +129,8 @@ void TScoreboard::FormResize() {
 
 void TScoreboard::ScorePageChange() {
     SetColumnWidths();
-    const QWidget* page = ScorePage->currentWidget();
-    setWindowTitle(QString::fromLatin1(page == lvEasy ? kCaptions[0] : page == lvNormal ? kCaptions[1] : kCaptions[2]));
+    // One tab a level, in level order.
+    setWindowTitle(QString::fromLatin1(kCaptions[ScorePage->currentIndex()]));
 }
 
 void TScoreboard::resizeEvent(QResizeEvent* event) {

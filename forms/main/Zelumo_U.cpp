@@ -21,6 +21,8 @@ using namespace platform;
 
 TMainForm* MainForm = nullptr;
 
+TMainFormView& MainFormView() { return *MainForm; }
+
 namespace {
 
 void SetCaption(TExLabel* label, const std::string& text) { label->SetCaption(QString::fromStdString(text)); }

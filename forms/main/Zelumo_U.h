@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "controls/Exlabl3D.h"
+#include "forms/main/MainFormView.h"
 #include "game/Board.h"
 #include "platform/Widgets.h"
 #include "scores/Ranking.h"
@@ -14,8 +15,8 @@ class QMenu;
 class QMenuBar;
 
 // The main window: menu, counters, board and clock. It owns everything that
-// lasts for the whole run; the other windows reach it through MainForm.
-class TMainForm : public QMainWindow {
+// lasts for the whole run; the dialogs reach it through MainFormView().
+class TMainForm : public QMainWindow, public TMainFormView {
     Q_OBJECT
 public:
     using rnk = scores::rnk;
@@ -49,15 +50,16 @@ public:
     platform::TPanel* Tile(int n) const { return Tiles[n]; }
 
     // The level lives in the Option menu's check marks: 0 Easy, 1 Normal, 2 Hard.
-    int Level() const;
+    int Level() const override;
     // The clock's caption is the clear time the result dialog reads.
-    QString TimeCaption() const { return TimeLabel->Caption(); }
-    QString RestCaption() const { return RestLabel->Caption(); }
+    QString TimeCaption() const override { return TimeLabel->Caption(); }
+    QString RestCaption() const override { return RestLabel->Caption(); }
 
-    // The result dialog enters results here; the high-score window reads it.
+    // The table results go into (EnterResult); the dialogs read it.
     scores::RankingTable& RankingTable() { return Ranking; }
+    const scores::RankingTable& RankingTable() const override { return Ranking; }
     // A result won in this run: into the table, and kept for the save.
-    void EnterResult(int level, int place, std::string time, std::string name, std::string date);
+    void EnterResult(int level, int place, std::string time, std::string name, std::string date) override;
     // Writes the table now if this run entered results it has not saved;
     // for an end that runs no close handler (the display going away).
     // Raises nothing.

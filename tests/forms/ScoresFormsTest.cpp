@@ -20,10 +20,10 @@
 #include "forms/main/Zelumo_U.h"
 #include "platform/Ansi.h"
 #include "platform/Beep.h"
-#include "platform/Classes.h"
 #include "platform/ErrorBox.h"
 #include "platform/Grids.h"
-#include "platform/SysUtils.h"
+#include "platform/NumbersAndDates.h"
+#include "platform/StringList.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QString>
 
-#include "platform/Classes.h"
 #include "platform/Errors.h"
-#include "platform/SysUtils.h"
+#include "platform/NumbersAndDates.h"
+#include "platform/StringList.h"
 #include "scores/Ranking.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <QFile>
 
 #include "platform/Ansi.h"
-#include "platform/Classes.h"
 #include "platform/Errors.h"
-#include "platform/SysUtils.h"
+#include "platform/NumbersAndDates.h"
+#include "platform/StringList.h"
 #include "support/TempDir.h"
 
 using platform::TStringList;

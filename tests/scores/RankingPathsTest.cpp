@@ -31,8 +31,8 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
-#include "platform/Classes.h"
 #include "platform/Errors.h"
+#include "platform/StringList.h"
 #include "scores/Ranking.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/Classes.h"
 #include "platform/Errors.h"
+#include "platform/StringList.h"
 #include "scores/Ranking.h"
 #include "support/TempDir.h"
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+// Numbers read from text, and dates written as text.
 namespace platform {
 
 // Reads a 32-bit signed number: leading blanks, an optional sign, then

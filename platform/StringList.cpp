@@ -1,4 +1,4 @@
-#include "platform/Classes.h"
+#include "platform/StringList.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+// The string list, and the whole-file reads and writes it goes through.
 namespace platform {
 
 // A list of byte-string lines, read from and written to a text file.

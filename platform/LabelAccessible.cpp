@@ -1,8 +1,8 @@
-#include "controls/LabelAccessible.h"
+#include "platform/LabelAccessible.h"
 
 #include <QAccessibleWidget>
 
-#include "controls/CustomLabel.h"
+#include "platform/CustomLabel.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "controls/CustomLabel.h"
+#include "platform/CustomLabel.h"
 
 #include <QEvent>
 #include <QPainter>
 
-#include "controls/LabelAccessible.h"
 #include "platform/DrawText.h"
+#include "platform/LabelAccessible.h"
 
 using namespace platform;
 

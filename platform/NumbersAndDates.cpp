@@ -1,4 +1,4 @@
-#include "platform/SysUtils.h"
+#include "platform/NumbersAndDates.h"
 
 #include "platform/Ansi.h"
 #include "platform/Errors.h"
