@@ -9,13 +9,12 @@ if [ -z "${ZELUMO_ON_BUS:-}" ]; then
   done
   ZELUMO_ON_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../../scripts/lib/x11.sh"
 bus=
 cleanup() {
   [ -n "$bus" ] && kill "$bus" 2>/dev/null
-  stop_x
 }
-trap cleanup EXIT
+at_exit cleanup
 start_x
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus=$!
