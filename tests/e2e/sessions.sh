@@ -145,12 +145,8 @@ win "$win" 0 "Last Light" enter
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=
-for ((i = 0; i < 200; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
+wait_end "$pid" 10 || true
 kill -0 "$pid" 2>/dev/null && fail "still running without a display"
-wait "$pid" || true
 pid=
 check_file
 [ "$(line 1)" = "Last Light" ] || fail "first place after the display went: '$(line 1)'"
