@@ -11,18 +11,15 @@ build=$(cd "${2:-$here/build}" && pwd)
 game="$build/Zelumo"
 [ -x "$game" ] || { echo "missing $game: build first"; exit 1; }
 
-. "$here/bench/xvfb.sh"
+. "$here/scripts/lib/x11.sh"
+start_x
+work=$(scratch)
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+cd "$work"
 "$game" &
 pid=$!
-bench_cleanup='kill $pid 2>/dev/null'
-
-id=""
-for _ in $(seq 100); do
-  id=$(xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | head -n1 || true)
-  [ -n "$id" ] && break
-  sleep 0.05
-done
-[ -n "$id" ] || { echo "the window did not show"; exit 1; }
+at_exit 'kill $pid 2>/dev/null'
+id=$(wait_window '^Zelumo$' 5) || { echo "the window did not show"; exit 1; }
 # Client y of the first tile row: the menu bar's height plus 32 + 1 + 24.
 eval "$(xdotool getwindowgeometry --shell "$id")"
 menu=$((HEIGHT - 233))

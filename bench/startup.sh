@@ -16,7 +16,11 @@ for f in "$timer" "$game" "$bare"; do
   [ -x "$f" ] || { echo "missing $f: build first (cmake --build build)"; exit 1; }
 done
 
-. "$here/bench/xvfb.sh"
+. "$here/scripts/lib/x11.sh"
+start_x
+work=$(scratch)
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+cd "$work"
 
 measure() { "$timer" --settle "${SETTLE_MS:-300}" -- "$@"; }
 

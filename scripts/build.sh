@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/ (the program is build/Zelumo):
-# the program, the tests and the benchmarks.
+# the program, the tests and the benchmarks (the default preset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELUMO_BUILD_TESTS=ON -DZELUMO_BUILD_BENCH=ON >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)"

@@ -5,8 +5,6 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/setup.sh" play
-# The same build directory and type as scripts/test.sh, which reuses it.
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DZELUMO_BUILD_TESTS=OFF -DZELUMO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$here/build" -j"$(nproc)" --target Zelumo
+# The play preset: build/ as RelWithDebInfo, as scripts/test.sh reuses it.
+(cd "$here" && cmake --preset play >/dev/null && cmake --build --preset play -j"$(nproc)")
 exec "$here/build/Zelumo"

@@ -9,25 +9,13 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(realpath "${1:-$here/build/Zelumo}")"
 out="$(realpath -m "${2:-$here/assets/screenshot.png}")"
-scratch=$(mktemp -d)
-cd "$scratch"
-E2E_ARTIFACTS="$scratch/artifacts"
-. "$here/tests/e2e/lib.sh"
+. "$here/scripts/lib/x11.sh"
+cd "$(scratch)"
 pid=
-wm=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
-  stop_x
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-start_x
-HOME="$scratch" openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-sleep 1
+at_exit '[ -n "$pid" ] && kill "$pid" 2>/dev/null'
+start_x --wm
 TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "${ZELUMO_SHOT_TIME:-2026-12-14 10:00:10}" "$program" 2>/dev/null &
-win=$(wait_window '^Zelumo$' 15) || fail "no window"
+win=$(wait_window '^Zelumo$' 15) || { echo "no window"; exit 1; }
 # faketime runs the game as its child: stop the game itself at the end.
 pid=$(xdotool getwindowpid "$win")
 eval "$(xdotool getwindowgeometry --shell "$win")"

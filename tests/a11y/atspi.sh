@@ -11,8 +11,8 @@ python=/usr/bin/python3
 $python -c 'import pyatspi' 2>/dev/null || { echo "SKIP: $python has no pyatspi (python3-pyatspi)"; exit 77; }
 . "$here/../e2e/lib.sh"
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; true' EXIT
-work=$(mktemp -d)
+at_exit '[ -n "$pid" ] && kill "$pid" 2>/dev/null'
+work=$(scratch)
 cd "$work"
 launch "$program"
 

@@ -9,14 +9,13 @@ if [ -z "${ZELUMO_ON_BUS:-}" ]; then
   done
   ZELUMO_ON_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../../scripts/lib/x11.sh"
 bus=
 # The bus launcher may be gone already; that is no failure of the test.
 cleanup() {
   if [ -n "$bus" ]; then kill "$bus" 2>/dev/null || true; fi
-  stop_x
 }
-trap cleanup EXIT
+at_exit cleanup
 start_x
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 bus=$!

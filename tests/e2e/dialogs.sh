@@ -11,12 +11,11 @@ xrequest=$2
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  stop_x
 }
-trap cleanup EXIT
+at_exit cleanup
 start_x
 
-work=$(mktemp -d)
+work=$(scratch)
 cd "$work"
 launch "$program"
 [ "$menu" -gt 10 ] || fail "no menu bar above the 233 client rows (height $HEIGHT)"

@@ -20,10 +20,9 @@ chmod 755 "$top"
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   chattr -i "$top/data" 2>/dev/null || true
-  stop_x
   rm -rf "$top"
 }
-trap cleanup EXIT
+at_exit cleanup
 start_x
 
 # ---- the file from another machine ----

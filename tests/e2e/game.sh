@@ -8,10 +8,9 @@ set -euo pipefail
 program=$1
 solver=$2
 . "$(dirname "$0")/lib.sh"
-trap stop_x EXIT
 start_x
 
-work=$(mktemp -d)
+work=$(scratch)
 cd "$work"
 when='2026-12-14 10:00:00'
 seed=$(TZ=UTC date -d "$when" +%s)

@@ -4,10 +4,9 @@
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.sh"
-trap stop_x EXIT
 start_x
 
-work=$(mktemp -d)
+work=$(scratch)
 cd "$work"
 launch "$program"
 [ "$WIDTH" -eq 209 ] || fail "window width $WIDTH"

@@ -17,9 +17,8 @@ others=()
 cleanup() {
   local p
   for p in ${pid:-} ${others[@]+"${others[@]}"}; do kill "$p" 2>/dev/null || true; done
-  stop_x
 }
-trap cleanup EXIT
+at_exit cleanup
 start_x
 
 when='2026-12-14 10:00:00'
@@ -80,7 +79,7 @@ two_on_top() {
 }
 
 # ---- two copies in one folder ----
-cd "$(mktemp -d)"
+cd "$(scratch)"
 launch run_game
 first_pid=$pid first_win=$win
 run_game &
@@ -113,7 +112,7 @@ two_on_top "First Copy" "Second Copy"
 echo "two copies: both results kept"
 
 # ---- SIGTERM with a result dialog open ----
-cd "$(mktemp -d)"
+cd "$(scratch)"
 launch run_game
 win "$win" 0 "Before Term" enter
 win "$win" 1 "In Dialog"
@@ -129,7 +128,7 @@ echo "SIGTERM: both results kept"
 # SIGHUP and SIGINT close the same way: the close writes the file, the
 # program ends with 0.
 for sig in HUP INT; do
-  cd "$(mktemp -d)"
+  cd "$(scratch)"
   launch run_game
   target=$(xdotool getwindowpid "$win")
   kill -"$sig" "$target"
@@ -140,18 +139,14 @@ done
 echo "SIGHUP, SIGINT: closed the normal way"
 
 # ---- the display goes away ----
-cd "$(mktemp -d)"
+cd "$(scratch)"
 launch run_game
 win "$win" 0 "Last Light" enter
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=
-for ((i = 0; i < 200; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
+wait_end "$pid" 10 || true
 kill -0 "$pid" 2>/dev/null && fail "still running without a display"
-wait "$pid" || true
 pid=
 check_file
 [ "$(line 1)" = "Last Light" ] || fail "first place after the display went: '$(line 1)'"

@@ -13,9 +13,8 @@ panel=
 cleanup() {
   [ -n "$prog" ] && kill "$prog" 2>/dev/null
   [ -n "$panel" ] && kill "$panel" 2>/dev/null
-  stop_x
 }
-trap cleanup EXIT
+at_exit cleanup
 start_x --wm
 
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
@@ -69,7 +68,7 @@ board() {
   import -window "$win" -crop "194x194+8+$((menu + 32))" +repage rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
-work=$(mktemp -d)
+work=$(scratch)
 cd "$work"
 when='2026-12-14 10:00:00'
 seed=$(TZ=UTC date -d "$when" +%s)

@@ -4,7 +4,8 @@
 set -euo pipefail
 build=$1 prefix=$2 src=$3 id=$4 bindir=$5 docdir=$6
 dest=$(mktemp -d)
-trap 'rm -rf "$dest"' EXIT
+fake= home=
+trap 'rm -rf "$dest" "$fake" "$home"' EXIT
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 
@@ -87,7 +88,6 @@ echo kept >"$home/data/zelumo/Zelumo.Rnk"
 touch "$home/blocked"
 (cd / && HOME="$home" XDG_DATA_HOME="$home/blocked" "$fake/zelumo-launch" 2>/dev/null)
 [ "$(started)" = "$home" ] || fail "the launcher does not fall back to home when the folder can't be made"
-rm -rf "$home" "$fake"
 
 [ "$fails" -eq 0 ] || { echo "$fails check(s) failed"; exit 1; }
 echo "install checks passed"

@@ -10,14 +10,12 @@ for tool in dpkg-deb dpkg-shlibdeps lintian file; do
 done
 . "$(dirname "$0")/../e2e/lib.sh"
 
-work=$(mktemp -d)
+work=$(scratch)
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  stop_x
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit cleanup
 
 (cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack failed"; }
 deb=$(ls "$work"/out/*.deb)

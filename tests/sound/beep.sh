@@ -9,9 +9,9 @@ probe=$1
 bellwatch=$2
 
 # No sound server at all: the X bell rings, once a beep.
-. "$(dirname "$0")/../e2e/lib.sh"
+. "$(dirname "$0")/../../scripts/lib/x11.sh"
 start_x
-bells=$(mktemp)
+bells=$(scratch)/bells
 "$bellwatch" 6 >"$bells" &
 watch=$!
 for ((i = 0; i < 100; i++)); do grep -q ready "$bells" && break; sleep 0.05; done
@@ -22,13 +22,12 @@ wait "$watch" || { echo "FAIL: bellwatch could not watch the X bell"; exit 1; }
 rung=$(grep -c '^bell' "$bells" || true)
 [ "$rung" -eq 3 ] || { echo "FAIL: without a sound server 3 beeps rang the X bell $rung times"; exit 1; }
 echo "ok: no sound server, 3 beeps rang the X bell 3 times"
-rm -f "$bells"
 
 for tool in pulseaudio pactl parec sox; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
-work=$(mktemp -d)
+work=$(scratch)
 export XDG_RUNTIME_DIR=$work/run HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 export XDG_DATA_HOME=$work/home/.local/share QT_QPA_PLATFORM=xcb GSETTINGS_BACKEND=keyfile
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
@@ -36,10 +35,8 @@ mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings" "$XDG_DATA_HOME/sounds"
 pa=
 cleanup() {
   [ -n "$pa" ] && kill "$pa" 2>/dev/null
-  stop_x
-  rm -rf "$work"
 }
-trap cleanup EXIT
+at_exit cleanup
 
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-target=stderr \
   -L module-native-protocol-unix -L 'module-null-sink sink_name=zs' 2>"$work/pa.log" &

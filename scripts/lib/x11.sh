@@ -1,0 +1,93 @@
+# Sourced by the tests, the benchmarks and the scripts that run a program on
+# an X display of their own. It lives with the scripts because all three
+# source it, and the e2e tests' own helpers (tests/e2e/lib.sh) build on it.
+#
+#   start_x [--wm]          a private Xvfb, numbered by the server itself
+#                           (-displayfd), so runs side by side never take the
+#                           same display; DISPLAY and a private
+#                           XDG_RUNTIME_DIR are exported. --wm runs openbox
+#                           on it too (exits 77, skipped, without openbox).
+#   stop_x                  ends the window manager and the server.
+#   scratch                 prints a new temporary folder.
+#   at_exit COMMAND         COMMAND (a string, evaluated then) runs on exit.
+#   wait_window REGEX [S]   prints the first visible window so named.
+#   wait_end PID [S]        waits for a child to end; returns its exit code,
+#                           or 124 while it still runs.
+#
+# On exit, however the script ends, the at_exit commands run (last first),
+# X stops and every scratch folder is removed.
+
+X11_TMP=$(mktemp -d -t zelumo.XXXXXX)
+X11_AT_EXIT=()
+
+scratch() { mktemp -d -p "$X11_TMP"; }
+
+at_exit() { X11_AT_EXIT+=("$1"); }
+
+x11_exit() {
+  local code=$? i
+  for ((i = ${#X11_AT_EXIT[@]} - 1; i >= 0; i--)); do
+    eval "${X11_AT_EXIT[i]}" || true
+  done
+  stop_x
+  rm -rf "$X11_TMP"
+  exit "$code"
+}
+trap x11_exit EXIT
+# A signal ends the script through its exit handler too.
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+start_x() {
+  local fifo="$X11_TMP/displayfd" n
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  read -r -t 10 n <"$fifo" || { echo "Xvfb did not start"; exit 1; }
+  rm -f "$fifo"
+  export DISPLAY=":$n"
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR=$(scratch)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  if [ "${1:-}" = --wm ]; then
+    command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 77; }
+    HOME="$XDG_RUNTIME_DIR" openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    # Ready once it lists what it supports on the root window (its check
+    # window comes a moment earlier), frame extents asked in advance among them.
+    local i
+    for ((i = 0; i < 200; i++)); do
+      xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_REQUEST_FRAME_EXTENTS && return 0
+      sleep 0.05
+    done
+    echo "openbox did not start"; exit 1
+  fi
+}
+
+stop_x() {
+  # Either may have ended already; under set -e a failed kill must not end the caller.
+  if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
+  if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  WM_PID= XVFB_PID=
+  wait 2>/dev/null || true
+}
+
+wait_window() {
+  local name=$1 limit=${2:-10} i id
+  for ((i = 0; i < limit * 20; i++)); do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+wait_end() {
+  local i
+  for ((i = 0; i < ${2:-5} * 20; i++)); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$1" 2>/dev/null && return 124
+  wait "$1"
+}
