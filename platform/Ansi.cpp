@@ -111,7 +111,7 @@ QString AnsiToQString(const std::string& bytes) {
     while (i < n) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
-            out += QChar(b);
+            out += QChar(char16_t(b));
             ++i;
             continue;
         }

@@ -7,8 +7,10 @@ namespace platform {
 void InstallFontSubstitutions() {
     // IPA faces first; the others are Japanese faces a desktop may have
     // instead. fontconfig still falls back to any face with the glyphs.
-    const QStringList proportional = {"IPAPGothic", "VL PGothic", "Noto Sans CJK JP", "TakaoPGothic"};
-    const QStringList fixed = {"IPAGothic", "VL Gothic", "Noto Sans Mono CJK JP", "TakaoGothic"};
+    const QStringList proportional = {QStringLiteral("IPAPGothic"), QStringLiteral("VL PGothic"),
+                                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("TakaoPGothic")};
+    const QStringList fixed = {QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"),
+                               QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("TakaoGothic")};
     QFont::insertSubstitutions(kPGothic, proportional);
     QFont::insertSubstitutions(kSystemFixed, fixed);
 }

@@ -62,7 +62,7 @@ public:
     }
     void doAction(const QString& action) override {
         if (action == pressAction() && role() == QAccessible::Button && Panel()->isEnabled())
-            emit Panel()->Click();
+            Q_EMIT Panel()->Click();
         else
             QAccessibleWidget::doAction(action);
     }
@@ -132,7 +132,7 @@ void TPanel::mouseReleaseEvent(QMouseEvent* e) {
     // A click is a left press and release over the same panel.
     const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
     pressed_ = false;
-    if (click) emit Click();
+    if (click) Q_EMIT Click();
 }
 
 TBevel::TBevel(QWidget* parent) : QWidget(parent) { InstallAccessible(); }

@@ -22,7 +22,7 @@ public:
     void SetColor(TColor color);
     void SetBevels(TBevelCut outer, TBevelCut inner);
 
-signals:
+Q_SIGNALS:
     void Click();
 
 protected:
@@ -57,7 +57,7 @@ public:
     int Interval() const { return interval_; }
     void SetInterval(int ms);
 
-signals:
+Q_SIGNALS:
     void Timer();
 
 private:

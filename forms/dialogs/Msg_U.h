@@ -25,7 +25,7 @@ public:
 
     int RankPlace() const { return RankIndex; }
 
-public slots:
+public Q_SLOTS:
     void FormCreate();
     void FormClose();
 

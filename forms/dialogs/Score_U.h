@@ -26,7 +26,7 @@ public:
     platform::TStringGrid* ScoreGrid2;
     platform::TStringGrid* ScoreGrid3;
 
-public slots:
+public Q_SLOTS:
     void FormCreate();
     void FormResize();
     void ScorePageChange();

@@ -72,7 +72,7 @@ public:
     // that need a particular position.
     void SetBoardForTesting(const game::Board& board);
 
-public slots:
+public Q_SLOTS:
     void FormCreate();
     void ResetClick();
     void QuitClick();

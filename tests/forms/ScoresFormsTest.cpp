@@ -399,7 +399,7 @@ TEST_F(ScoresForms, AHugeMessageShowsItsStartAndCopiesWhole) {
             // Its copy command (Ctrl+C, which e2e_files presses for real).
             auto* copy = box->findChild<QShortcut*>();
             ASSERT_NE(copy, nullptr);
-            emit copy->activated();
+            Q_EMIT copy->activated();
             box->accept();
         },
         [&] { platform::ShowException(platform::EConvertError(message)); });
