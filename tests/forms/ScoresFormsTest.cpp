@@ -24,6 +24,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -78,7 +79,6 @@ protected:
         delete MainForm;
         MainForm = nullptr;
         platform::SetErrorSink(nullptr);
-        platform::SetSaveWriteLimitForTesting(std::nullopt);
         InTempDir::TearDown();
     }
 
@@ -605,8 +605,11 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), old);
 
     ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    platform::SetSaveWriteLimitForTesting(500);
-    w.Quit->trigger();
+    {
+        const testsupport::FileSizeLimit full(500);
+        ASSERT_TRUE(full.Set());
+        w.Quit->trigger();
+    }
     EXPECT_TRUE(w.isVisible());
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[1], "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.");
@@ -617,7 +620,6 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
     MainForm->ResetClick();
     EXPECT_TRUE(game::IsValid(w.Cells()));
 
-    platform::SetSaveWriteLimitForTesting(std::nullopt);
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 18), "060\r\nchanged\r\n1998");
