@@ -18,7 +18,7 @@
 #include "forms/dialogs/About_U.h"
 #include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
-#include "platform/Beep.h"
+#include "support/BeepCounter.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->geometry().cent
 }  // namespace
 
 TEST_F(Windows, AboutMakesANewBoxEveryTime) {
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     std::vector<QPointer<QWidget>> boxes;
     for (int i = 0; i < 2; ++i) {
         bool seen = false;
@@ -85,7 +85,7 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
         EXPECT_TRUE(seen);
         EXPECT_EQ(AboutBox, nullptr);
     }
-    EXPECT_EQ(platform::BeepCount() - beeps, 2);
+    EXPECT_EQ(beeps.Count(), 2);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].isNull());
     EXPECT_TRUE(boxes[1].isNull());
@@ -122,7 +122,7 @@ TEST_F(Windows, AboutClosesWithEnter) {
 TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
     EXPECT_FALSE(RdMe->isVisible());
     EXPECT_FALSE(RdMe->testAttribute(Qt::WA_QuitOnClose));
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     MainForm->ReadMe->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
     EXPECT_TRUE(RdMe->isVisible());
@@ -131,7 +131,7 @@ TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
     EXPECT_EQ(RdMe->Memo->geometry(), RdMe->rect());
     MainForm->ReadMe->trigger();
     MainForm->ReadMe->trigger();
-    EXPECT_EQ(platform::BeepCount() - beeps, 3);
+    EXPECT_EQ(beeps.Count(), 3);
     int readMes = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) readMes += qobject_cast<TRdMe*>(w) != nullptr;
     EXPECT_EQ(readMes, 1);

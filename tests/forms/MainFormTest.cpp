@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
-#include "platform/Beep.h"
+#include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
 
@@ -91,24 +91,24 @@ TEST_F(MainFormTest, FirstClickOnATileThatCannotMoveStartsTheClock) {
     const game::Square far{blank.col > 1 ? blank.col - 1 : blank.col + 1, blank.row > 1 ? blank.row - 1 : blank.row + 1};
     const int n = form_->Cells()[far.col][far.row];
     const game::Board before = form_->Cells();
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
 
     ClickTile(n);
 
     EXPECT_EQ(form_->Cells(), before);
     EXPECT_EQ(form_->IsStarted(), 1);
     EXPECT_EQ(form_->Timer->Interval(), 1000);
-    EXPECT_EQ(platform::BeepCount(), beeps);
+    EXPECT_EQ(beeps.Count(), 0);
 }
 
 TEST_F(MainFormTest, ClickingTheEmptySquareOnlyBeeps) {
     const game::Square blank = BlankSquare();
     const game::Board before = form_->Cells();
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
 
     ClickAt(form_->Panel, QPoint(game::PanelLeft(blank.col, 48) + 24, game::PanelTop(blank.row, 48) + 24));
 
-    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(beeps.Count(), 1);
     EXPECT_EQ(form_->Cells(), before);
     EXPECT_EQ(form_->IsStarted(), 0);
     EXPECT_EQ(form_->Timer->Interval(), 0);
@@ -197,15 +197,15 @@ TEST_F(MainFormTest, TheRealTimerTicksOncePerSecond) {
 TEST_F(MainFormTest, ThousandthTickEndsTheGame) {
     form_->Normal->trigger();
     ClickTile(1);
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     ModalCloser closer;
     for (int i = 0; i < 999; ++i) form_->TimerTimer();
     EXPECT_EQ(form_->TimeCaption(), "999");
-    EXPECT_EQ(platform::BeepCount(), beeps);
+    EXPECT_EQ(beeps.Count(), 0);
 
     form_->TimerTimer();
 
-    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(beeps.Count(), 1);
     EXPECT_EQ(form_->TimeCaption(), "000");
     EXPECT_EQ(form_->ElapsedSeconds(), 0);
     EXPECT_EQ(form_->IsStarted(), 0);
@@ -216,12 +216,12 @@ TEST_F(MainFormTest, ThousandthTickEndsTheGame) {
 
 TEST_F(MainFormTest, SolvingWithOneClickEndsTheGameAndDealsAnew) {
     form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}));
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     ModalCloser closer;
 
     ClickTile(15);
 
-    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(beeps.Count(), 1);
     EXPECT_GT(game::CountNotHome(form_->Cells()), 0);
     EXPECT_EQ(form_->IsStarted(), 0);
     EXPECT_EQ(form_->Timer->Interval(), 0);

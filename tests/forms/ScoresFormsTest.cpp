@@ -19,11 +19,11 @@
 #include "forms/dialogs/Score_U.h"
 #include "forms/main/Zelumo_U.h"
 #include "platform/Ansi.h"
-#include "platform/Beep.h"
 #include "platform/Classes.h"
 #include "platform/ErrorBox.h"
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
+#include "support/BeepCounter.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -156,7 +156,7 @@ protected:
 TEST_F(ScoresForms, PlacedResultAsksForANameAndEntersIt) {
     Start();
     const scores::RankingTable before = Table();
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     Seen seen;
     SolveAt(59, [&](TMsgBox* box) {
         seen = Look(box);
@@ -172,7 +172,7 @@ TEST_F(ScoresForms, PlacedResultAsksForANameAndEntersIt) {
     EXPECT_TRUE(seen.nameShown);
     EXPECT_TRUE(seen.okHasFocus);
     EXPECT_TRUE(seen.okIsDefault);
-    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(beeps.Count(), 1);
 
     EXPECT_EQ(Table()[0][0], (scores::rnk{"059", "\x8e\x52\x93\x63", platform::DateText()}));
     for (int q = 1; q < 10; ++q) EXPECT_EQ(Table()[0][q], before[0][q - 1]);
@@ -433,13 +433,13 @@ TEST_F(ScoresForms, ScoreboardOpensOnTheLevelsTabWithTheEntries) {
     Table()[1][1].Time = "60";
     Table()[1][2] = {};
     Table()[1][3].Name = "\x8e\x52\x93\x63";
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     WithModal(
         [&](QWidget* modal) {
             auto* sb = qobject_cast<TScoreboard*>(modal);
             ASSERT_NE(sb, nullptr);
             EXPECT_EQ(sb, Scoreboard);
-            EXPECT_EQ(platform::BeepCount(), beeps + 1);
+            EXPECT_EQ(beeps.Count(), 1);
             EXPECT_EQ(sb->ScorePage->currentWidget(), sb->lvNormal);
             EXPECT_EQ(sb->windowTitle(), QStringLiteral("High Score [Level Normal]"));
             EXPECT_EQ(sb->size(), QSize(242, 273));
