@@ -143,10 +143,9 @@ TEST_F(MainFormTest, LevelsChangeWhatTheTilesShow) {
 }
 
 TEST_F(MainFormTest, NormalMarksATileOnceItHasBeenHome) {
-    form_->Normal->trigger();
     // Rows 1 and 2 home; 12 one step from home, 11 and 15 away.
-    form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
-    form_->Tile(12)->SetCaption("12");
+    DealThrough(form_->Normal, FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
+    ASSERT_EQ(form_->Tile(12)->Caption(), "12");
 
     ClickTile(12);
     EXPECT_EQ(form_->Tile(12)->Caption(), "!");
@@ -161,9 +160,8 @@ TEST_F(MainFormTest, NormalMarksATileOnceItHasBeenHome) {
 
 TEST_F(MainFormTest, EasyAndHardNeverChangeCaptionsDuringAGame) {
     for (QAction* level : {form_->Easy, form_->Hard}) {
-        level->trigger();
+        DealThrough(level, FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
         const QStringList before = Captions();
-        form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
         ClickTile(12);
         EXPECT_EQ(form_->Tile(12)->Color(), platform::clYellow);
         EXPECT_EQ(Captions(), before);
@@ -215,7 +213,7 @@ TEST_F(MainFormTest, ThousandthTickEndsTheGame) {
 }
 
 TEST_F(MainFormTest, SolvingWithOneClickEndsTheGameAndDealsAnew) {
-    form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}));
+    DealThrough(form_->Reset, FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}));
     const testsupport::BeepCounter beeps;
     ModalCloser closer;
 

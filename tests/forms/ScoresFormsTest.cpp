@@ -24,6 +24,7 @@
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
 #include "support/BeepCounter.h"
+#include "support/MainFormFixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -123,8 +124,9 @@ protected:
 
     // Solves a deal at the given clock reading; `inside` runs in the open dialog.
     void SolveAt(int seconds, const std::function<void(TMsgBox*)>& inside) {
+        // The deal restarts the clock, so it comes first.
+        DealThrough(MainForm->Reset, OneMoveFromSolved());
         Tick(seconds);
-        MainForm->SetBoardForTesting(OneMoveFromSolved());
         WithModal(
             [&](QWidget* modal) {
                 auto* box = qobject_cast<TMsgBox*>(modal);
@@ -211,14 +213,14 @@ TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
         }
     };
     if (c.timeOut) {
-        MainForm->SetBoardForTesting(FourOut());
+        DealThrough(MainForm->Reset, FourOut());
         MainForm->Panel5Click();  // cannot move: starts the clock, counts four
         ASSERT_EQ(MainForm->RestCaption(), QStringLiteral("04"));
         Tick(999);
         WithModal(inside, [] { MainForm->TimerTimer(); });
     } else {
+        DealThrough(MainForm->Reset, OneMoveFromSolved());
         Tick(c.seconds);
-        MainForm->SetBoardForTesting(OneMoveFromSolved());
         WithModal(inside, [] { MainForm->Panel15Click(); });
     }
     EXPECT_EQ(seen.caption, c.caption);
@@ -525,7 +527,7 @@ TEST_F(ScoresForms, ScoreboardColumnsFollowTheWidthWhichHasALowerLimit) {
 
 TEST_F(ScoresForms, TimeOutWhileTheScoreboardIsOpenShowsTheResultOverIt) {
     Start();
-    MainForm->SetBoardForTesting(FourOut());
+    DealThrough(MainForm->Reset, FourOut());
     MainForm->Panel5Click();
     Tick(999);
     bool resultCameUp = false, boardStillOpen = false;

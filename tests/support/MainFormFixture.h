@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,14 @@
 // the ranking file there), with helpers that click through the window.
 
 using testsupport::FromRows;
+
+// Deals `board` the way a player gets a new one: `command` (Reset or a
+// level) starts a new game, whose deal comes out as `board`.
+inline void DealThrough(QAction* command, const game::Board& board) {
+    SetDealer([board](game::Board& out) { out = board; });
+    command->trigger();
+    SetDealer(nullptr);
+}
 
 class MainFormFixture : public testing::Test {
 protected:
