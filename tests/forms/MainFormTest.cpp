@@ -63,7 +63,7 @@ TEST_F(MainFormTest, MenuHasItsCaptionsChecksAndShortcut) {
 }
 
 TEST_F(MainFormTest, ClickingTheNeighbourOfTheBlankSlidesIt) {
-    const game::Square blank = BlankSquare();
+    const game::Square blank = BlankOf(form_->Cells());
     // A neighbour of the blank that lies on the board.
     const game::Square from = blank.col > 1 ? game::Square{blank.col - 1, blank.row} : game::Square{blank.col + 1, blank.row};
     const int n = form_->Cells()[from.col][from.row];
@@ -86,7 +86,7 @@ TEST_F(MainFormTest, ClickingTheNeighbourOfTheBlankSlidesIt) {
 }
 
 TEST_F(MainFormTest, FirstClickOnATileThatCannotMoveStartsTheClock) {
-    const game::Square blank = BlankSquare();
+    const game::Square blank = BlankOf(form_->Cells());
     // A square diagonal to the blank.
     const game::Square far{blank.col > 1 ? blank.col - 1 : blank.col + 1, blank.row > 1 ? blank.row - 1 : blank.row + 1};
     const int n = form_->Cells()[far.col][far.row];
@@ -102,7 +102,7 @@ TEST_F(MainFormTest, FirstClickOnATileThatCannotMoveStartsTheClock) {
 }
 
 TEST_F(MainFormTest, ClickingTheEmptySquareOnlyBeeps) {
-    const game::Square blank = BlankSquare();
+    const game::Square blank = BlankOf(form_->Cells());
     const game::Board before = form_->Cells();
     const testsupport::BeepCounter beeps;
 

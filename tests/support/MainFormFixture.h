@@ -14,6 +14,7 @@
 // A shown main window in a temporary current directory (closing it writes
 // the ranking file there), with helpers that click through the window.
 
+using testsupport::BlankOf;
 using testsupport::FromRows;
 
 // Deals `board` the way a player gets a new one: `command` (Reset or a
@@ -51,13 +52,6 @@ protected:
     game::Square SquareOfPanel(int n) const {
         const platform::TPanel* p = form_->Tile(n);
         return game::SquareAt(p->x(), p->y(), p->width(), p->height());
-    }
-
-    game::Square BlankSquare() const {
-        for (int col = 1; col <= 4; ++col)
-            for (int row = 1; row <= 4; ++row)
-                if (form_->Cells()[col][row] == game::Blank) return {col, row};
-        return {0, 0};
     }
 
     // Every panel stands on the square that holds its tile; the rest text counts.
