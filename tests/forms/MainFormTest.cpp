@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "forms/main/Zelumo_U.h"
+#include <ctime>
+
 #include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
@@ -245,10 +244,9 @@ TEST_F(MainFormTest, QuitClosesLikeTheCloseBox) {
     EXPECT_FALSE(form_->isVisible());
 }
 
-TEST(MainFormStart, SameSecondDealsTheSameBoard) {
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+using MainFormStart = testsupport::InTempDir;
+
+TEST_F(MainFormStart, SameSecondDealsTheSameBoard) {
     // Retry if the second turned over between the two windows.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto t0 = std::time(nullptr);
@@ -257,7 +255,6 @@ TEST(MainFormStart, SameSecondDealsTheSameBoard) {
         EXPECT_EQ(a.Cells(), b.Cells());
         break;
     }
-    QDir::setCurrent(previous);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@
 #include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
 #include "support/FileSizeLimit.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -70,26 +69,8 @@ struct Seen {
     int place = -1;
 };
 
-class ScoresForms : public testsupport::InTempDir {
+class ScoresForms : public MainWindowTest {
 protected:
-    void SetUp() override {
-        InTempDir::SetUp();
-        platform::SetErrorSink([this](const std::string& text) { errors.push_back(text); });
-    }
-    void TearDown() override {
-        delete MainForm;
-        MainForm = nullptr;
-        platform::SetErrorSink(nullptr);
-        InTempDir::TearDown();
-    }
-
-    TMainForm& Start() {
-        MainForm = new TMainForm();
-        MainForm->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(MainForm));
-        return *MainForm;
-    }
-
     // Lets the clock tick `seconds` times.
     static void Tick(int seconds) {
         for (int i = 0; i < seconds; ++i) MainForm->TimerTimer();
@@ -149,8 +130,6 @@ protected:
     }
 
     scores::RankingTable& Table() { return MainForm->RankingTable(); }
-
-    std::vector<std::string> errors;
 };
 
 // ---- result dialog -------------------------------------------------------
@@ -315,7 +294,7 @@ TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultStillPlaced) {
         seen = Look(box);
         ClickOK(box);
     });
-    EXPECT_EQ(errors, (std::vector<std::string>{"'abc' は数値ではありません."}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"'abc' は数値ではありません."}));
     EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：200 sec♪"));
     EXPECT_EQ(seen.message2, QStringLiteral("☆あなたの順位は 4位です。☆"));
     EXPECT_EQ(seen.name, QStringLiteral("山田"));
@@ -385,7 +364,7 @@ TEST_F(ScoresForms, RunningOutOfMemoryInAHandlerIsShownInTheErrorBox) {
     }));
     EXPECT_FALSE(after);
     EXPECT_TRUE(platform::Guarded([] {}));
-    EXPECT_EQ(errors, (std::vector<std::string>{"メモリが不足しています."}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"メモリが不足しています."}));
 }
 
 TEST_F(ScoresForms, AHugeMessageShowsItsStartAndCopiesWhole) {
@@ -578,7 +557,7 @@ TEST_F(ScoresForms, ShortFileAtStartIsReportedAndTheGameIsStillDealt) {
     for (int i = 0; i < 89; ++i) text += std::to_string(i) + "\r\n";
     WriteBytes(Path("Zelumo.Rnk"), text);
     TMainForm& w = Start();
-    EXPECT_EQ(errors, (std::vector<std::string>{"ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (89)"}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (89)"}));
     EXPECT_TRUE(game::IsValid(w.Cells()));
     EXPECT_GT(game::CountNotHome(w.Cells()), 0);
     EXPECT_EQ(Table()[2][9].Time, "87");
@@ -613,8 +592,9 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
         w.Quit->trigger();
     }
     EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1], "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.");
+    const std::vector<std::string> shown = TakeErrors();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.");
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), old);
     EXPECT_EQ(Entries(), QStringList{"Zelumo.Rnk"});
 

@@ -1,18 +1,24 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <QAction>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
 #include "game/Geometry.h"
 #include "game/Texts.h"
+#include "platform/ErrorBox.h"
 #include "support/Boards.h"
+#include "support/TempDir.h"
 
-// A shown main window in a temporary current directory (closing it writes
-// the ranking file there), with helpers that click through the window.
+// The main window in a temporary current folder (closing it writes the
+// ranking file there), made by Start() so that a test can put a file there
+// first; MainFormFixture starts it at once. Error boxes go to `errors`: a
+// test takes those it expects, and any left over fail it.
 
 using testsupport::BlankOf;
 using testsupport::FromRows;
@@ -25,23 +31,32 @@ inline void DealThrough(QAction* command, const game::Board& board) {
     SetDealer(nullptr);
 }
 
-class MainFormFixture : public testing::Test {
+class MainWindowTest : public testsupport::InTempDir {
 protected:
     void SetUp() override {
-        // Closing the window writes the ranking file into the current directory.
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
+        InTempDir::SetUp();
+        platform::SetErrorSink([this](const std::string& text) { errors.push_back(text); });
+    }
+    void TearDown() override {
+        delete MainForm;
+        MainForm = nullptr;
+        form_ = nullptr;
+        platform::SetErrorSink(nullptr);
+        EXPECT_EQ(errors, std::vector<std::string>{}) << "error boxes no test looked at";
+        InTempDir::TearDown();
+    }
+
+    // The window shown, as start-up shows it.
+    TMainForm& Start() {
         form_ = new TMainForm();
         MainForm = form_;
         form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_));
+        return *form_;
     }
-    void TearDown() override {
-        MainForm = nullptr;
-        delete form_;
-        QDir::setCurrent(previous_);
-    }
+
+    // The error boxes shown so far; they count as seen.
+    std::vector<std::string> TakeErrors() { return std::exchange(errors, {}); }
 
     // Clicks a widget through the window, so the hit test is real.
     void ClickAt(QWidget* target, QPoint local) {
@@ -72,7 +87,15 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir_;
-    QString previous_;
     TMainForm* form_ = nullptr;
+    std::vector<std::string> errors;
+};
+
+// The window started before the test body runs.
+class MainFormFixture : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+    }
 };
