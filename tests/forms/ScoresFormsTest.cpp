@@ -23,8 +23,8 @@
 #include "platform/Grids.h"
 #include "platform/SysUtils.h"
 #include "support/BeepCounter.h"
-#include "support/MainFormFixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/MainFormFixture.h"
 
 namespace {
 
