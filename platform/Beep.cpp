@@ -9,7 +9,10 @@ namespace platform {
 
 namespace {
 
-int beeps = 0;
+BeepSink& Sink() {
+    static BeepSink sink;
+    return sink;
+}
 
 // The desktop's event-sound switch and sound theme, where the desktop keeps
 // them in GSettings (GNOME and the desktops built on its settings). Without
@@ -89,15 +92,18 @@ int PlayBell(ca_context* ctx) {
 
 }  // namespace
 
+void SetBeepSink(BeepSink sink) { Sink() = std::move(sink); }
+
 void MessageBeep(unsigned) {
-    ++beeps;
+    if (Sink()) {
+        Sink()();
+        return;
+    }
     ca_context* ctx = Sound().Get();
     const int result = ctx ? PlayBell(ctx) : CA_ERROR_NOTAVAILABLE;
     // Turned off by the player: silence. Anything else that kept the sound
     // from playing (no server, no device, no theme): the X bell.
     if (result != CA_SUCCESS && result != CA_ERROR_DISABLED) QApplication::beep();
 }
-
-int BeepCount() { return beeps; }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 
 namespace platform {
 
@@ -7,7 +8,9 @@ constexpr unsigned MB_OK = 0;
 // The only sound the game makes.
 void MessageBeep(unsigned type);
 
-// Beeps since start; tests count them.
-int BeepCount();
+// Tests replace the sound with a sink that hears each beep, as the error
+// box has one; nullptr gives the sound back.
+using BeepSink = std::function<void()>;
+void SetBeepSink(BeepSink sink);
 
 }  // namespace platform

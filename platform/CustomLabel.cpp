@@ -112,14 +112,10 @@ void TCustomLabel::AdjustBounds() {
 
 QSize TCustomLabel::sizeHint() const { return autoSize_ ? MeasuredSize() : size(); }
 
-void TCustomLabel::Repaint() {
-    ++repaints_;
-    update();
-}
+void TCustomLabel::Repaint() { update(); }
 
 void TCustomLabel::EraseRepaint() {
     if (transparent_) return;
-    ++erases_;
     // Our widgets never skip the parent's background, so asking the parent
     // to repaint our rectangle is the erase.
     if (QWidget* parent = parentWidget())
@@ -129,7 +125,6 @@ void TCustomLabel::EraseRepaint() {
 }
 
 void TCustomLabel::paintEvent(QPaintEvent*) {
-    ++paints_;
     QPainter canvas(this);
     canvas.setClipRect(contentsRect());
     canvas.translate(contentsRect().topLeft());

@@ -42,12 +42,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-    // Paint requests, for tests: plain repaints, repaints with the parent's
-    // background restored first, and paints actually run.
-    int RepaintRequests() const { return repaints_; }
-    int EraseRequests() const { return erases_; }
-    int PaintCount() const { return paints_; }
-
 protected:
     // The text drawn: the caption, or a space where it would draw nothing.
     QString LabelText() const;
@@ -76,7 +70,4 @@ private:
     bool showAccelChar_ = true;
     bool transparent_ = false;
     bool autoSize_ = true;
-    int repaints_ = 0;
-    int erases_ = 0;
-    int paints_ = 0;
 };

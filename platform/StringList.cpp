@@ -16,11 +16,6 @@ namespace platform {
 
 namespace {
 
-std::optional<long long>& WriteLimit() {
-    static std::optional<long long> limit;
-    return limit;
-}
-
 std::string Utf8(const QString& text) { return text.toStdString(); }
 
 std::string Replace(std::string pattern, const std::string& what, const std::string& with) {
@@ -66,18 +61,16 @@ bool ReadAll(int fd, long long limit, std::string& out) {
     }
 }
 
-// Writes all of `size` bytes at `offset`, as far as the test limit lets it.
-bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, bool limit = true) {
-    const bool limited = limit && WriteLimit() && *WriteLimit() < qint64(size);
-    const std::size_t total = limited ? std::size_t(*WriteLimit()) : size;
+// Writes all of `size` bytes at `offset`.
+bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset) {
     std::size_t done = 0;
-    while (done < total) {
-        const ssize_t n = ::pwrite(fd, data + done, total - done, offset + off_t(done));
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += std::size_t(n);
     }
-    return !limited;
+    return true;
 }
 
 // A renamed temporary file can stand in for the old one only where it is
@@ -126,7 +119,7 @@ void WriteInPlace(const QByteArray& path, const std::string& text, const QString
     if (WriteAllAt(fd.get(), text.data(), text.size(), 0) && ::ftruncate(fd.get(), off_t(text.size())) == 0 &&
         ::fsync(fd.get()) == 0)
         return;
-    if (old && WriteAllAt(fd.get(), old->data(), old->size(), 0, false)) {
+    if (old && WriteAllAt(fd.get(), old->data(), old->size(), 0)) {
         (void)!::ftruncate(fd.get(), off_t(old->size()));
         ::fsync(fd.get());
     }
@@ -147,8 +140,6 @@ void WriteDevice(const QByteArray& path, const std::string& text, const QString&
 }
 
 }  // namespace
-
-void SetSaveWriteLimitForTesting(std::optional<long long> bytes) { WriteLimit() = bytes; }
 
 const std::string& TStringList::Strings(int index) const {
     if (index < 0 || index >= Count())
@@ -257,12 +248,10 @@ void WriteWholeFile(const QString& fileName, const std::string& text, const QStr
         return WriteInPlace(native, text, name);
     }
 
-    qint64 size = qint64(text.size());
-    const bool limited = WriteLimit() && *WriteLimit() < size;
-    if (limited) size = *WriteLimit();
+    const qint64 size = qint64(text.size());
     // commit() syncs too but ignores a failure; where the disk reports being
     // full only then, the old file must stay.
-    if (file.write(text.data(), size) != size || limited || !file.flush() || ::fsync(file.handle()) != 0) {
+    if (file.write(text.data(), size) != size || !file.flush() || ::fsync(file.handle()) != 0) {
         file.cancelWriting();
         file.commit();  // removes the temporary file
         CannotWrite();

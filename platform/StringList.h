@@ -60,8 +60,4 @@ QString FollowLinks(const QString& fileName);
 void WriteWholeFile(const QString& fileName, const std::string& bytes, const QString& shownName = {},
                     const QString& ownLink = {});
 
-// Tests make the next saves fail part-way: after `bytes` bytes have gone
-// to the temporary file, the write reports an error. Nothing resets it.
-void SetSaveWriteLimitForTesting(std::optional<long long> bytes);
-
 }  // namespace platform

@@ -25,6 +25,11 @@ TMainFormView& MainFormView() { return *MainForm; }
 
 namespace {
 
+Dealer& OwnDealer() {
+    static Dealer dealer;
+    return dealer;
+}
+
 void SetCaption(TExLabel* label, const std::string& text) { label->SetCaption(QString::fromStdString(text)); }
 
 // The counters and their captions: black relief two pixels right and down.
@@ -46,6 +51,8 @@ TExLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int
 }
 
 }  // namespace
+
+void SetDealer(Dealer dealer) { OwnDealer() = std::move(dealer); }
 
 TMainForm::TMainForm(QWidget* owner)
     : QMainWindow(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -170,7 +177,10 @@ void TMainForm::QuitClick() { close(); }
 
 void TMainForm::ShuffleBoard() {
     Panel->hide();
-    game::Deal(Board, game::SharedRandom());
+    if (const Dealer& deal = OwnDealer())
+        deal(Board);
+    else
+        game::Deal(Board, game::SharedRandom());
     PlacePanels();
     UpdateProgress();
     Panel->show();
@@ -185,11 +195,6 @@ void TMainForm::PlacePanels() {
             tile->move(game::PanelLeft(col, tile->width()), game::PanelTop(row, tile->height()));
         }
     }
-}
-
-void TMainForm::SetBoardForTesting(const game::Board& board) {
-    Board = board;
-    PlacePanels();
 }
 
 void TMainForm::UpdateProgress() {

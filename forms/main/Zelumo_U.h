@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include <QMainWindow>
 
@@ -68,9 +69,6 @@ public:
     const game::Board& Cells() const { return Board; }
     int ElapsedSeconds() const { return Elapsed; }
     int IsStarted() const { return Started; }
-    // Places the panels for a given board without evaluating it; for tests
-    // that need a particular position.
-    void SetBoardForTesting(const game::Board& board);
 
 public Q_SLOTS:
     void FormCreate();
@@ -124,3 +122,9 @@ private:
 };
 
 extern TMainForm* MainForm;
+
+// Where every new game's board comes from: game::Deal with the shared
+// generator, unless tests set a dealer of their own (nullptr restores it),
+// as they set the error box's sink.
+using Dealer = std::function<void(game::Board& board)>;
+void SetDealer(Dealer dealer);

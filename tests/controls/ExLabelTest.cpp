@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -28,6 +29,20 @@ QFont CrispFont(int pixelHeight = 27) {
     f.setStyleStrategy(QFont::NoAntialias);
     return f;
 }
+
+// Counts the paint events a widget receives while it lives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Count() const { return count_; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        count_ += event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
 
 // A parent of a known colour with one label on it.
 struct Stage {
@@ -317,6 +332,10 @@ TEST(ExLabel, LoneAmpersand) {
     EXPECT_GT(CountInk(s.Shot(), kFace), 0);
 }
 
+// A change that shows repaints the label; one to the relief or the label's
+// shape has the parent's background under it redrawn too. (Qt
+// redraws that background on any repaint of a label that is not opaque, so
+// a plain repaint cannot be told from one with an erase by its paints.)
 TEST(ExLabel, SettersRequestRepaintsByTheTable) {
     struct Case {
         const char* name;
@@ -356,13 +375,17 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
         {"same Caption", [](TExLabel& l) { l.SetCaption("x"); }, [](TExLabel& l) { l.SetCaption("x"); }, 0, 0},
     };
     for (const Case& c : cases) {
-        TExLabel label;
-        if (c.before) c.before(label);
-        const int erases = label.EraseRequests();
-        const int repaints = label.RepaintRequests();
-        c.change(label);
-        EXPECT_EQ(label.EraseRequests() - erases, c.erases) << c.name;
-        EXPECT_EQ(label.RepaintRequests() - repaints, c.repaints) << c.name;
+        SCOPED_TRACE(c.name);
+        Stage s;
+        if (c.before) c.before(*s.label);
+        s.parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.parent));
+        QTest::qWait(20);
+        const PaintCounter parent(&s.parent), label(s.label);
+        c.change(*s.label);
+        QTest::qWait(20);
+        EXPECT_EQ(int(label.Count() > 0), c.repaints);
+        if (c.erases) EXPECT_GT(parent.Count(), 0);
     }
 }
 
@@ -372,16 +395,15 @@ TEST(ExLabel, NoPaintWithoutChange) {
     s.parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.parent));
     QTest::qWait(20);
-    const int painted = s.label->PaintCount();
-    ASSERT_GT(painted, 0);
+    const PaintCounter painted(s.label);
     s.label->SetCaption(QStringLiteral("000"));
     s.label->SetFontDepth(1);
     s.label->SetOutLineColor(clRed);  // no outline drawn: nothing to show
     QTest::qWait(20);
-    EXPECT_EQ(s.label->PaintCount(), painted);
+    EXPECT_EQ(painted.Count(), 0);
     s.label->SetCaption(QStringLiteral("001"));
     QTest::qWait(20);
-    EXPECT_GT(s.label->PaintCount(), painted);
+    EXPECT_GT(painted.Count(), 0);
 }
 
 TEST(DrawText, PrefixesTabsAndAlignment) {

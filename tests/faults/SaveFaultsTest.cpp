@@ -8,7 +8,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 
 #include "platform/Errors.h"
 #include "scores/Ranking.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using scores::RankingTable;
@@ -103,10 +103,8 @@ TEST_F(SaveFaults, DiskFullAtEveryByteKeepsTheOldFileWhole) {
         SCOPED_TRACE("file size limit " + std::to_string(n) + " of " + std::to_string(size));
         WriteBytes(Path("Zelumo.Rnk"), oldBytes);
         const int outcome = InChild([&] {
-            // The write fails with EFBIG past the limit instead of killing us.
-            signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{rlim_t(n), rlim_t(n)};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return int(kCannotSetUp);
+            const testsupport::FileSizeLimit limit{rlim_t(n)};
+            if (!limit.Set()) return int(kCannotSetUp);
             return SaveOutcome(newTable);
         });
         if (n < size) {

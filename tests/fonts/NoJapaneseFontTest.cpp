@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
-#include <QTest>
 
 #include "support/MainFormFixture.h"
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -9,7 +8,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -17,33 +15,23 @@
 
 #include "forms/dialogs/About_U.h"
 #include "forms/dialogs/Read.h"
-#include "forms/main/Zelumo_U.h"
-#include "platform/Beep.h"
+#include "support/BeepCounter.h"
+#include "support/MainFormFixture.h"
 
 namespace {
 
-// The main window and the Read Me window as start-up makes them, in a
-// directory of their own.
-class Windows : public testing::Test {
+// The main window and the Read Me window as start-up makes them.
+class Windows : public MainFormFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        oldDir_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
-        MainForm = new TMainForm();
+        MainFormFixture::SetUp();
         RdMe = new TRdMe();
     }
     void TearDown() override {
         delete RdMe;
         RdMe = nullptr;
-        delete MainForm;
-        MainForm = nullptr;
-        QDir::setCurrent(oldDir_);
+        MainFormFixture::TearDown();
     }
-
-private:
-    QTemporaryDir dir_;
-    QString oldDir_;
 };
 
 QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->geometry().center(); }
@@ -51,7 +39,7 @@ QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->geometry().cent
 }  // namespace
 
 TEST_F(Windows, AboutMakesANewBoxEveryTime) {
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     std::vector<QPointer<QWidget>> boxes;
     for (int i = 0; i < 2; ++i) {
         bool seen = false;
@@ -85,7 +73,7 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
         EXPECT_TRUE(seen);
         EXPECT_EQ(AboutBox, nullptr);
     }
-    EXPECT_EQ(platform::BeepCount() - beeps, 2);
+    EXPECT_EQ(beeps.Count(), 2);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_TRUE(boxes[0].isNull());
     EXPECT_TRUE(boxes[1].isNull());
@@ -122,7 +110,7 @@ TEST_F(Windows, AboutClosesWithEnter) {
 TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
     EXPECT_FALSE(RdMe->isVisible());
     EXPECT_FALSE(RdMe->testAttribute(Qt::WA_QuitOnClose));
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     MainForm->ReadMe->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
     EXPECT_TRUE(RdMe->isVisible());
@@ -131,7 +119,7 @@ TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
     EXPECT_EQ(RdMe->Memo->geometry(), RdMe->rect());
     MainForm->ReadMe->trigger();
     MainForm->ReadMe->trigger();
-    EXPECT_EQ(platform::BeepCount() - beeps, 3);
+    EXPECT_EQ(beeps.Count(), 3);
     int readMes = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) readMes += qobject_cast<TRdMe*>(w) != nullptr;
     EXPECT_EQ(readMes, 1);
@@ -212,8 +200,6 @@ TEST_F(Windows, CountersFitTheirText) {
 // Game > Reset's F3 reaches the main window from the Read Me window, which
 // is modeless, but not through a modal box.
 TEST_F(Windows, F3DealsFromTheReadMeButNotThroughAModalBox) {
-    MainForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
     MainForm->ReadMe->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
     RdMe->activateWindow();

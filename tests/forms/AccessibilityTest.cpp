@@ -100,7 +100,7 @@ protected:
     // A tile next to the empty square, other than the one just moved, so
     // that a run of moves wanders over the board.
     int Movable() {
-        const game::Square blank = BlankSquare();
+        const game::Square blank = BlankOf(form_->Cells());
         const game::Board& b = form_->Cells();
         std::vector<int> tiles;
         for (auto [dc, dr] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
@@ -133,7 +133,7 @@ TEST_F(Accessibility, TilesReadTheirCaptionAndHomeInEveryLevel) {
 TEST_F(Accessibility, PressingATileMovesItLikeAClick) {
     const int n = Movable();
     ASSERT_NE(n, 0);
-    const game::Square blank = BlankSquare();
+    const game::Square blank = BlankOf(form_->Cells());
     QAccessibleActionInterface* actions = Acc(form_->Tile(n))->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));

@@ -72,7 +72,7 @@ protected:
         ModalCloser closer;
         std::minstd_rand random(3);
         for (int i = 0; i < 500 && form_->RestCaption() == QStringLiteral("15"); ++i) {
-            const game::Square blank = BlankSquare();
+            const game::Square blank = BlankOf(form_->Cells());
             const int d = int(random() % 4);
             const int col = blank.col + (d == 0 ? -1 : d == 1 ? 1 : 0), row = blank.row + (d == 2 ? -1 : d == 3 ? 1 : 0);
             const int v = form_->Cells()[col][row];

@@ -2,8 +2,6 @@
 // bevels twice as thick in device pixels and captions whole inside the faces.
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include "support/MainFormFixture.h"
 #include "platform/Colors.h"
 

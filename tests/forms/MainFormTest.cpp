@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QMenuBar>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "forms/main/Zelumo_U.h"
-#include "platform/Beep.h"
+#include <ctime>
+
+#include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
 
@@ -63,7 +62,7 @@ TEST_F(MainFormTest, MenuHasItsCaptionsChecksAndShortcut) {
 }
 
 TEST_F(MainFormTest, ClickingTheNeighbourOfTheBlankSlidesIt) {
-    const game::Square blank = BlankSquare();
+    const game::Square blank = BlankOf(form_->Cells());
     // A neighbour of the blank that lies on the board.
     const game::Square from = blank.col > 1 ? game::Square{blank.col - 1, blank.row} : game::Square{blank.col + 1, blank.row};
     const int n = form_->Cells()[from.col][from.row];
@@ -86,29 +85,29 @@ TEST_F(MainFormTest, ClickingTheNeighbourOfTheBlankSlidesIt) {
 }
 
 TEST_F(MainFormTest, FirstClickOnATileThatCannotMoveStartsTheClock) {
-    const game::Square blank = BlankSquare();
+    const game::Square blank = BlankOf(form_->Cells());
     // A square diagonal to the blank.
     const game::Square far{blank.col > 1 ? blank.col - 1 : blank.col + 1, blank.row > 1 ? blank.row - 1 : blank.row + 1};
     const int n = form_->Cells()[far.col][far.row];
     const game::Board before = form_->Cells();
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
 
     ClickTile(n);
 
     EXPECT_EQ(form_->Cells(), before);
     EXPECT_EQ(form_->IsStarted(), 1);
     EXPECT_EQ(form_->Timer->Interval(), 1000);
-    EXPECT_EQ(platform::BeepCount(), beeps);
+    EXPECT_EQ(beeps.Count(), 0);
 }
 
 TEST_F(MainFormTest, ClickingTheEmptySquareOnlyBeeps) {
-    const game::Square blank = BlankSquare();
+    const game::Square blank = BlankOf(form_->Cells());
     const game::Board before = form_->Cells();
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
 
     ClickAt(form_->Panel, QPoint(game::PanelLeft(blank.col, 48) + 24, game::PanelTop(blank.row, 48) + 24));
 
-    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(beeps.Count(), 1);
     EXPECT_EQ(form_->Cells(), before);
     EXPECT_EQ(form_->IsStarted(), 0);
     EXPECT_EQ(form_->Timer->Interval(), 0);
@@ -143,10 +142,9 @@ TEST_F(MainFormTest, LevelsChangeWhatTheTilesShow) {
 }
 
 TEST_F(MainFormTest, NormalMarksATileOnceItHasBeenHome) {
-    form_->Normal->trigger();
     // Rows 1 and 2 home; 12 one step from home, 11 and 15 away.
-    form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
-    form_->Tile(12)->SetCaption("12");
+    DealThrough(form_->Normal, FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
+    ASSERT_EQ(form_->Tile(12)->Caption(), "12");
 
     ClickTile(12);
     EXPECT_EQ(form_->Tile(12)->Caption(), "!");
@@ -161,9 +159,8 @@ TEST_F(MainFormTest, NormalMarksATileOnceItHasBeenHome) {
 
 TEST_F(MainFormTest, EasyAndHardNeverChangeCaptionsDuringAGame) {
     for (QAction* level : {form_->Easy, form_->Hard}) {
-        level->trigger();
+        DealThrough(level, FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
         const QStringList before = Captions();
-        form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15}));
         ClickTile(12);
         EXPECT_EQ(form_->Tile(12)->Color(), platform::clYellow);
         EXPECT_EQ(Captions(), before);
@@ -197,15 +194,15 @@ TEST_F(MainFormTest, TheRealTimerTicksOncePerSecond) {
 TEST_F(MainFormTest, ThousandthTickEndsTheGame) {
     form_->Normal->trigger();
     ClickTile(1);
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     ModalCloser closer;
     for (int i = 0; i < 999; ++i) form_->TimerTimer();
     EXPECT_EQ(form_->TimeCaption(), "999");
-    EXPECT_EQ(platform::BeepCount(), beeps);
+    EXPECT_EQ(beeps.Count(), 0);
 
     form_->TimerTimer();
 
-    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(beeps.Count(), 1);
     EXPECT_EQ(form_->TimeCaption(), "000");
     EXPECT_EQ(form_->ElapsedSeconds(), 0);
     EXPECT_EQ(form_->IsStarted(), 0);
@@ -215,13 +212,13 @@ TEST_F(MainFormTest, ThousandthTickEndsTheGame) {
 }
 
 TEST_F(MainFormTest, SolvingWithOneClickEndsTheGameAndDealsAnew) {
-    form_->SetBoardForTesting(FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}));
-    const int beeps = platform::BeepCount();
+    DealThrough(form_->Reset, FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}));
+    const testsupport::BeepCounter beeps;
     ModalCloser closer;
 
     ClickTile(15);
 
-    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(beeps.Count(), 1);
     EXPECT_GT(game::CountNotHome(form_->Cells()), 0);
     EXPECT_EQ(form_->IsStarted(), 0);
     EXPECT_EQ(form_->Timer->Interval(), 0);
@@ -247,10 +244,9 @@ TEST_F(MainFormTest, QuitClosesLikeTheCloseBox) {
     EXPECT_FALSE(form_->isVisible());
 }
 
-TEST(MainFormStart, SameSecondDealsTheSameBoard) {
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+using MainFormStart = testsupport::InTempDir;
+
+TEST_F(MainFormStart, SameSecondDealsTheSameBoard) {
     // Retry if the second turned over between the two windows.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const auto t0 = std::time(nullptr);
@@ -259,7 +255,6 @@ TEST(MainFormStart, SameSecondDealsTheSameBoard) {
         EXPECT_EQ(a.Cells(), b.Cells());
         break;
     }
-    QDir::setCurrent(previous);
 }
 
 }  // namespace

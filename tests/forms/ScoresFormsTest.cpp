@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -19,12 +18,13 @@
 #include "forms/dialogs/Score_U.h"
 #include "forms/main/Zelumo_U.h"
 #include "platform/Ansi.h"
-#include "platform/Beep.h"
 #include "platform/ErrorBox.h"
 #include "platform/Grids.h"
 #include "platform/NumbersAndDates.h"
 #include "platform/StringList.h"
-#include "support/TempDir.h"
+#include "support/BeepCounter.h"
+#include "support/FileSizeLimit.h"
+#include "support/MainFormFixture.h"
 
 namespace {
 
@@ -68,27 +68,8 @@ struct Seen {
     int place = -1;
 };
 
-class ScoresForms : public testsupport::InTempDir {
+class ScoresForms : public MainWindowTest {
 protected:
-    void SetUp() override {
-        InTempDir::SetUp();
-        platform::SetErrorSink([this](const std::string& text) { errors.push_back(text); });
-    }
-    void TearDown() override {
-        delete MainForm;
-        MainForm = nullptr;
-        platform::SetErrorSink(nullptr);
-        platform::SetSaveWriteLimitForTesting(std::nullopt);
-        InTempDir::TearDown();
-    }
-
-    TMainForm& Start() {
-        MainForm = new TMainForm();
-        MainForm->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(MainForm));
-        return *MainForm;
-    }
-
     // Lets the clock tick `seconds` times.
     static void Tick(int seconds) {
         for (int i = 0; i < seconds; ++i) MainForm->TimerTimer();
@@ -123,8 +104,9 @@ protected:
 
     // Solves a deal at the given clock reading; `inside` runs in the open dialog.
     void SolveAt(int seconds, const std::function<void(TMsgBox*)>& inside) {
+        // The deal restarts the clock, so it comes first.
+        DealThrough(MainForm->Reset, OneMoveFromSolved());
         Tick(seconds);
-        MainForm->SetBoardForTesting(OneMoveFromSolved());
         WithModal(
             [&](QWidget* modal) {
                 auto* box = qobject_cast<TMsgBox*>(modal);
@@ -147,8 +129,6 @@ protected:
     }
 
     scores::RankingTable& Table() { return MainForm->RankingTable(); }
-
-    std::vector<std::string> errors;
 };
 
 // ---- result dialog -------------------------------------------------------
@@ -156,7 +136,7 @@ protected:
 TEST_F(ScoresForms, PlacedResultAsksForANameAndEntersIt) {
     Start();
     const scores::RankingTable before = Table();
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     Seen seen;
     SolveAt(59, [&](TMsgBox* box) {
         seen = Look(box);
@@ -172,7 +152,7 @@ TEST_F(ScoresForms, PlacedResultAsksForANameAndEntersIt) {
     EXPECT_TRUE(seen.nameShown);
     EXPECT_TRUE(seen.okHasFocus);
     EXPECT_TRUE(seen.okIsDefault);
-    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(beeps.Count(), 1);
 
     EXPECT_EQ(Table()[0][0], (scores::rnk{"059", "\x8e\x52\x93\x63", platform::DateText()}));
     for (int q = 1; q < 10; ++q) EXPECT_EQ(Table()[0][q], before[0][q - 1]);
@@ -211,14 +191,14 @@ TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
         }
     };
     if (c.timeOut) {
-        MainForm->SetBoardForTesting(FourOut());
+        DealThrough(MainForm->Reset, FourOut());
         MainForm->Panel5Click();  // cannot move: starts the clock, counts four
         ASSERT_EQ(MainForm->RestCaption(), QStringLiteral("04"));
         Tick(999);
         WithModal(inside, [] { MainForm->TimerTimer(); });
     } else {
+        DealThrough(MainForm->Reset, OneMoveFromSolved());
         Tick(c.seconds);
-        MainForm->SetBoardForTesting(OneMoveFromSolved());
         WithModal(inside, [] { MainForm->Panel15Click(); });
     }
     EXPECT_EQ(seen.caption, c.caption);
@@ -313,7 +293,7 @@ TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultStillPlaced) {
         seen = Look(box);
         ClickOK(box);
     });
-    EXPECT_EQ(errors, (std::vector<std::string>{"'abc' は数値ではありません."}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"'abc' は数値ではありません."}));
     EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：200 sec♪"));
     EXPECT_EQ(seen.message2, QStringLiteral("☆あなたの順位は 4位です。☆"));
     EXPECT_EQ(seen.name, QStringLiteral("山田"));
@@ -383,7 +363,7 @@ TEST_F(ScoresForms, RunningOutOfMemoryInAHandlerIsShownInTheErrorBox) {
     }));
     EXPECT_FALSE(after);
     EXPECT_TRUE(platform::Guarded([] {}));
-    EXPECT_EQ(errors, (std::vector<std::string>{"メモリが不足しています."}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"メモリが不足しています."}));
 }
 
 TEST_F(ScoresForms, AHugeMessageShowsItsStartAndCopiesWhole) {
@@ -433,13 +413,13 @@ TEST_F(ScoresForms, ScoreboardOpensOnTheLevelsTabWithTheEntries) {
     Table()[1][1].Time = "60";
     Table()[1][2] = {};
     Table()[1][3].Name = "\x8e\x52\x93\x63";
-    const int beeps = platform::BeepCount();
+    const testsupport::BeepCounter beeps;
     WithModal(
         [&](QWidget* modal) {
             auto* sb = qobject_cast<TScoreboard*>(modal);
             ASSERT_NE(sb, nullptr);
             EXPECT_EQ(sb, Scoreboard);
-            EXPECT_EQ(platform::BeepCount(), beeps + 1);
+            EXPECT_EQ(beeps.Count(), 1);
             EXPECT_EQ(sb->ScorePage->currentWidget(), sb->lvNormal);
             EXPECT_EQ(sb->windowTitle(), QStringLiteral("High Score [Level Normal]"));
             EXPECT_EQ(sb->size(), QSize(242, 273));
@@ -525,7 +505,7 @@ TEST_F(ScoresForms, ScoreboardColumnsFollowTheWidthWhichHasALowerLimit) {
 
 TEST_F(ScoresForms, TimeOutWhileTheScoreboardIsOpenShowsTheResultOverIt) {
     Start();
-    MainForm->SetBoardForTesting(FourOut());
+    DealThrough(MainForm->Reset, FourOut());
     MainForm->Panel5Click();
     Tick(999);
     bool resultCameUp = false, boardStillOpen = false;
@@ -576,7 +556,7 @@ TEST_F(ScoresForms, ShortFileAtStartIsReportedAndTheGameIsStillDealt) {
     for (int i = 0; i < 89; ++i) text += std::to_string(i) + "\r\n";
     WriteBytes(Path("Zelumo.Rnk"), text);
     TMainForm& w = Start();
-    EXPECT_EQ(errors, (std::vector<std::string>{"ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (89)"}));
+    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (89)"}));
     EXPECT_TRUE(game::IsValid(w.Cells()));
     EXPECT_GT(game::CountNotHome(w.Cells()), 0);
     EXPECT_EQ(Table()[2][9].Time, "87");
@@ -605,11 +585,15 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), old);
 
     ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    platform::SetSaveWriteLimitForTesting(500);
-    w.Quit->trigger();
+    {
+        const testsupport::FileSizeLimit full(500);
+        ASSERT_TRUE(full.Set());
+        w.Quit->trigger();
+    }
     EXPECT_TRUE(w.isVisible());
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1], "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.");
+    const std::vector<std::string> shown = TakeErrors();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "ｽﾄﾘｰﾑへの書き込みｴﾗｰ.");
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), old);
     EXPECT_EQ(Entries(), QStringList{"Zelumo.Rnk"});
 
@@ -617,7 +601,6 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
     MainForm->ResetClick();
     EXPECT_TRUE(game::IsValid(w.Cells()));
 
-    platform::SetSaveWriteLimitForTesting(std::nullopt);
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 18), "060\r\nchanged\r\n1998");

@@ -8,6 +8,7 @@
 
 namespace {
 
+using testsupport::BlankOf;
 using testsupport::Rows;
 
 int Parity(const game::Board& b) {
@@ -17,13 +18,6 @@ int Parity(const game::Board& b) {
     for (size_t i = 0; i < v.size(); ++i)
         for (size_t j = i + 1; j < v.size(); ++j) inversions += v[i] > v[j];
     return inversions % 2;
-}
-
-game::Square BlankOf(const game::Board& b) {
-    for (int col = 1; col <= 4; ++col)
-        for (int row = 1; row <= 4; ++row)
-            if (b[col][row] == game::Blank) return {col, row};
-    return {0, 0};
 }
 
 }  // namespace

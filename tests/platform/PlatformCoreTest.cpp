@@ -16,6 +16,7 @@
 #include "platform/Errors.h"
 #include "platform/NumbersAndDates.h"
 #include "platform/StringList.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using platform::TStringList;
@@ -79,10 +80,6 @@ TEST(StringList, IndexOutsideRaisesWithTheIndex) {
 
 class StringListFile : public testsupport::InTempDir {
 protected:
-    void TearDown() override {
-        platform::SetSaveWriteLimitForTesting(std::nullopt);
-        InTempDir::TearDown();
-    }
     static TStringList Of(std::initializer_list<std::string> lines) {
         TStringList list;
         for (const auto& l : lines) list.Add(l);
@@ -113,15 +110,18 @@ TEST_F(StringListFile, LoadOfAMissingFileRaisesOpenError) {
 TEST_F(StringListFile, WriteFailingPartWayLeavesTheOldFileAndNoTemporary) {
     const std::string old = "old\r\ncontent\r\n";
     WriteBytes(Path("f.txt"), old);
-    for (long long limit : {0LL, 1LL, 7LL}) {
+    for (rlim_t limit : {0, 1, 7}) {
         SCOPED_TRACE(limit);
-        platform::SetSaveWriteLimitForTesting(limit);
-        EXPECT_EQ(MessageOf<platform::EWriteError>([&] { Of({"new", "lines", "here"}).SaveToFile("f.txt"); }),
-                  "ｽﾄﾘｰﾑへの書き込みｴﾗｰ");
+        std::string message;
+        {
+            const testsupport::FileSizeLimit full(limit);
+            ASSERT_TRUE(full.Set());
+            message = MessageOf<platform::EWriteError>([&] { Of({"new", "lines", "here"}).SaveToFile("f.txt"); });
+        }
+        EXPECT_EQ(message, "ｽﾄﾘｰﾑへの書き込みｴﾗｰ");
         EXPECT_EQ(ReadBytes(Path("f.txt")), old);
         EXPECT_EQ(Entries(), QStringList{"f.txt"});
     }
-    platform::SetSaveWriteLimitForTesting(std::nullopt);
     Of({"new"}).SaveToFile("f.txt");
     EXPECT_EQ(ReadBytes(Path("f.txt")), "new\r\n");
 }

@@ -12,6 +12,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -312,7 +313,13 @@ const PathCase kCases[] = {
          EXPECT_EQ(Read(p.file), Table());
          EXPECT_EQ(Lstat(p.file).st_nlink, 2u);
      },
-     {}, [](const Place&) { platform::SetSaveWriteLimitForTesting(100); }},
+     // A file size limit fails the write past byte 100; putting the old
+     // bytes back stops there too, and the rest of them were never touched.
+     {}, [](const Place&) {
+         signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{100, 100};
+         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kChildSetUpFailed);
+     }},
     {"another user's 0666 file in a sticky shared folder", Needs::Root, Who::Nobody,
      [](const Place& p) {
          Write(p.file, Table());

@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 #include "platform/StringList.h"
 #include "scores/Ranking.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using scores::RankingTable;
@@ -163,10 +164,6 @@ TEST(InsertEntry, SecondResultSeesTheFirst) {
 
 class RankingFile : public testsupport::InTempDir {
 protected:
-    void TearDown() override {
-        platform::SetSaveWriteLimitForTesting(std::nullopt);
-        InTempDir::TearDown();
-    }
     QString File() const { return Path("Zelumo.Rnk"); }
 };
 
@@ -255,10 +252,12 @@ TEST_F(RankingFile, FailedSavesKeepTheOldFile) {
     WriteBytes(File(), old);
     const RankingTable t = Defaults();
 
-    platform::SetSaveWriteLimitForTesting(100);
-    EXPECT_EQ(MessageOf<platform::EWriteError>([&] { scores::SaveRanking(t); }), "ｽﾄﾘｰﾑへの書き込みｴﾗｰ");
+    {
+        const testsupport::FileSizeLimit full(100);
+        ASSERT_TRUE(full.Set());
+        EXPECT_EQ(MessageOf<platform::EWriteError>([&] { scores::SaveRanking(t); }), "ｽﾄﾘｰﾑへの書き込みｴﾗｰ");
+    }
     EXPECT_EQ(ReadBytes(File()), old);
-    platform::SetSaveWriteLimitForTesting(std::nullopt);
 
     ASSERT_TRUE(QFile::setPermissions(File(), QFileDevice::ReadOwner));
     EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { scores::SaveRanking(t); }),

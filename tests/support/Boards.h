@@ -24,4 +24,12 @@ inline std::vector<int> Rows(const game::Board& b) {
     return out;
 }
 
+// Where the blank is.
+inline game::Square BlankOf(const game::Board& b) {
+    for (int col = 1; col <= 4; ++col)
+        for (int row = 1; row <= 4; ++row)
+            if (b[col][row] == game::Blank) return {col, row};
+    return {0, 0};
+}
+
 }  // namespace testsupport

@@ -1,37 +1,62 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QAction>
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
 #include "game/Geometry.h"
 #include "game/Texts.h"
+#include "platform/ErrorBox.h"
 #include "support/Boards.h"
+#include "support/TempDir.h"
 
-// A shown main window in a temporary current directory (closing it writes
-// the ranking file there), with helpers that click through the window.
+// The main window in a temporary current folder (closing it writes the
+// ranking file there), made by Start() so that a test can put a file there
+// first; MainFormFixture starts it at once. Error boxes go to `errors`: a
+// test takes those it expects, and any left over fail it.
 
+using testsupport::BlankOf;
 using testsupport::FromRows;
 
-class MainFormFixture : public testing::Test {
+// Deals `board` the way a player gets a new one: `command` (Reset or a
+// level) starts a new game, whose deal comes out as `board`.
+inline void DealThrough(QAction* command, const game::Board& board) {
+    SetDealer([board](game::Board& out) { out = board; });
+    command->trigger();
+    SetDealer(nullptr);
+}
+
+class MainWindowTest : public testsupport::InTempDir {
 protected:
     void SetUp() override {
-        // Closing the window writes the ranking file into the current directory.
-        ASSERT_TRUE(dir_.isValid());
-        previous_ = QDir::currentPath();
-        QDir::setCurrent(dir_.path());
+        InTempDir::SetUp();
+        platform::SetErrorSink([this](const std::string& text) { errors.push_back(text); });
+    }
+    void TearDown() override {
+        delete MainForm;
+        MainForm = nullptr;
+        form_ = nullptr;
+        platform::SetErrorSink(nullptr);
+        EXPECT_EQ(errors, std::vector<std::string>{}) << "error boxes no test looked at";
+        InTempDir::TearDown();
+    }
+
+    // The window shown, as start-up shows it.
+    TMainForm& Start() {
         form_ = new TMainForm();
         MainForm = form_;
         form_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_));
+        return *form_;
     }
-    void TearDown() override {
-        MainForm = nullptr;
-        delete form_;
-        QDir::setCurrent(previous_);
-    }
+
+    // The error boxes shown so far; they count as seen.
+    std::vector<std::string> TakeErrors() { return std::exchange(errors, {}); }
 
     // Clicks a widget through the window, so the hit test is real.
     void ClickAt(QWidget* target, QPoint local) {
@@ -42,13 +67,6 @@ protected:
     game::Square SquareOfPanel(int n) const {
         const platform::TPanel* p = form_->Tile(n);
         return game::SquareAt(p->x(), p->y(), p->width(), p->height());
-    }
-
-    game::Square BlankSquare() const {
-        for (int col = 1; col <= 4; ++col)
-            for (int row = 1; row <= 4; ++row)
-                if (form_->Cells()[col][row] == game::Blank) return {col, row};
-        return {0, 0};
     }
 
     // Every panel stands on the square that holds its tile; the rest text counts.
@@ -69,7 +87,15 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir_;
-    QString previous_;
     TMainForm* form_ = nullptr;
+    std::vector<std::string> errors;
+};
+
+// The window started before the test body runs.
+class MainFormFixture : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Start();
+    }
 };

@@ -14,7 +14,6 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ++closed_;
-                titles_ << modal->windowTitle();
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->accept();
                 else
@@ -24,10 +23,8 @@ public:
         timer_.start();
     }
     int Closed() const { return closed_; }
-    QStringList Titles() const { return titles_; }
 
 private:
     QTimer timer_;
     int closed_ = 0;
-    QStringList titles_;
 };
