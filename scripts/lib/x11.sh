@@ -11,6 +11,8 @@
 #   scratch                 prints a new temporary folder.
 #   at_exit COMMAND         COMMAND (a string, evaluated then) runs on exit.
 #   wait_window REGEX [S]   prints the first visible window so named.
+#   wait_gone REGEX [S]     waits until no visible window is so named (3 s);
+#                           returns 1 while one still is.
 #   wait_end PID [S]        waits for a child to end; returns its exit code,
 #                           or 124 while it still runs.
 #
@@ -77,6 +79,15 @@ wait_window() {
   for ((i = 0; i < limit * 20; i++)); do
     id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+
+wait_gone() {
+  local i
+  for ((i = 0; i < ${2:-3} * 20; i++)); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
     sleep 0.05
   done
   return 1

@@ -33,15 +33,8 @@ expect_texts() {
   done
   echo "ok: $title reads $*"
 }
-# gone REGEX: waits up to 3 s until no visible window has that name.
-gone() {
-  local i
-  for ((i = 0; i < 60; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.05
-  done
-  fail "window $1 did not close"
-}
+# gone REGEX: fails unless no window of that name is visible within 3 s.
+gone() { wait_gone "$1" || fail "window $1 did not close"; }
 
 expect_texts "ﾊﾞｰｼﾞｮﾝ情報" "alt+h a" "Zelumo" "Version 1.00" "Nuvrak Software" "OK"
 xdotool key Return

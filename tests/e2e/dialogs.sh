@@ -30,16 +30,6 @@ screen_w=1280 screen_h=1024
 
 alive() { kill -0 "$pid" 2>/dev/null || fail "the program ended ($1)"; }
 
-# gone REGEX: waits up to 2 s for no visible window of that name.
-gone() {
-  local i
-  for ((i = 0; i < 40; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.05
-  done
-  return 1
-}
-
 # expect REGEX WIDTH HEIGHT: waits for the window, checks its size and that
 # it stands in the middle of the screen; prints its id.
 expect() {
@@ -108,7 +98,7 @@ shot score
 keys_to "$id" Escape
 stays_open "$score" Escape
 keys_to "$id" Return
-gone "$score" || fail "high-score window still open after Enter"
+wait_gone "$score" 2 || fail "high-score window still open after Enter"
 alive "high-score window, Enter"
 
 by_mouse $title_x_option $item_y_score
@@ -116,7 +106,7 @@ id=$(expect "$score" 242 273)
 keys_to "$id" Escape
 stays_open "$score" Escape
 click_in "$id" 125 257  # OK, 85,245 80x25
-gone "$score" || fail "high-score window still open after OK"
+wait_gone "$score" 2 || fail "high-score window still open after OK"
 alive "high-score window, OK"
 
 # ---- About box: OK, Enter or its close box; Escape does nothing ----
@@ -127,17 +117,17 @@ shot about
 keys_to "$id" Escape
 stays_open "$about" Escape
 keys_to "$id" Return
-gone "$about" || fail "About box still open after Enter"
+wait_gone "$about" 2 || fail "About box still open after Enter"
 
 by_mouse $title_x_help $item_y_about
 id=$(expect "$about" 157 121)
 click_in "$id" 79 104  # OK, 42,92 75x25
-gone "$about" || fail "About box still open after OK"
+wait_gone "$about" 2 || fail "About box still open after OK"
 
 by_keys h a
 id=$(expect "$about" 157 121)
 "$xrequest" close "$id" || fail "close request to the About box"
-gone "$about" || fail "About box still open after a close request"
+wait_gone "$about" 2 || fail "About box still open after a close request"
 alive "About box, close request"
 
 # ---- Read Me: closing hides it; it comes back where and as it was left ----
@@ -150,7 +140,7 @@ xdotool windowmove "$id" 100 120
 xdotool windowsize "$id" 400 300
 sleep 0.3
 "$xrequest" close "$id" || fail "close request to the Read Me window"
-gone "$readme" || fail "Read Me still visible after a close request"
+wait_gone "$readme" 2 || fail "Read Me still visible after a close request"
 alive "Read Me, close request"
 
 by_mouse $title_x_help $item_y_readme

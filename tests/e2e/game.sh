@@ -40,11 +40,7 @@ for g in 0 1; do
   xdotool type --delay 30 "${names[$g]}"
   sleep 0.2
   xdotool key Return
-  for ((i = 0; i < 60; i++)); do
-    xdotool search --onlyvisible --name 'Congratulations' >/dev/null 2>&1 || break
-    sleep 0.05
-  done
-  xdotool search --onlyvisible --name 'Congratulations' >/dev/null 2>&1 && fail "result dialog still open"
+  wait_gone 'Congratulations' || fail "result dialog still open"
 done
 
 menu_quit "$win"

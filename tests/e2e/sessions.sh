@@ -48,11 +48,7 @@ win() {
   sleep 0.2
   [ "${4:-}" = enter ] || return 0
   xdotool key Return
-  for ((i = 0; i < 60; i++)); do
-    xdotool search --onlyvisible --name 'Congratulations' >/dev/null 2>&1 || return 0
-    sleep 0.05
-  done
-  fail "result dialog for $name still open"
+  wait_gone 'Congratulations' || fail "result dialog for $name still open"
 }
 
 # The file: 90 lines with CR LF; line N (from 0) without its CR.

@@ -54,14 +54,8 @@ keys() {
   xdotool key "$@"
 }
 
-gone() {
-  local i
-  for ((i = 0; i < 60; i++)); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.05
-  done
-  fail "$1 still open"
-}
+# gone REGEX: fails unless no window of that name is visible within 3 s.
+gone() { wait_gone "$1" || fail "$1 still open"; }
 
 # board: a checksum of the board's pixels (the tiles' places and numbers).
 board() {
