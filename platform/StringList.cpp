@@ -171,14 +171,9 @@ std::string TStringList::Text() const {
 
 void TStringList::LoadFromFile(const QString& fileName, const QString& shownName) {
     const QString name = shownName.isEmpty() ? fileName : shownName;
-    const auto cannotOpen = [&] { return EFOpenError(Replace("ﾌｧｲﾙ %s は開けません", "%s", Utf8(name))); };
-    const Fd fd(::open(Native(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxTextFile)
-        throw cannotOpen();
-    std::string bytes;
-    if (!ReadAll(fd.get(), kMaxTextFile, bytes)) throw cannotOpen();
-    SetText(bytes);
+    const std::optional<std::string> bytes = ReadRegularFile(fileName, kMaxTextFile);
+    if (!bytes) throw EFOpenError(Replace("ﾌｧｲﾙ %s は開けません", "%s", Utf8(name)));
+    SetText(*bytes);
 }
 
 void TStringList::SaveToFile(const QString& fileName, const QString& shownName, const QString& ownLink) const {
