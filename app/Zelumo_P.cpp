@@ -52,7 +52,9 @@ int main(int argc, char* argv[]) {
     std::atexit([] {
         if (MainForm) MainForm->SaveUnsavedQuietly();
     });
-    try {
+    // An error escaping start-up or the message loop is shown, and the
+    // program still ends normally.
+    platform::Guarded([&app] {
         MainForm = new TMainForm();
         platform::OnEndSignals(MainForm, CloseForSignal);
         // Logging out: the session manager asks us to save before it ends us.
@@ -63,11 +65,7 @@ int main(int argc, char* argv[]) {
         platform::CenterOnScreen(MainForm);
         MainForm->show();
         app.exec();
-    } catch (const platform::Exception& e) {
-        platform::ShowException(e);
-    } catch (const std::bad_alloc&) {
-        platform::ShowException(platform::OutOfMemory());
-    }
+    });
     delete RdMe;
     RdMe = nullptr;
     delete MainForm;
