@@ -18,7 +18,7 @@ QColor ReadableFace(TColor face, TColor back, int shift, TColor fill, bool enabl
     const QColor faceColor = ColorToQColor(face);
     if (!enabled || IsSchemeColor(face) == IsSchemeColor(fill)) return faceColor;
     const QColor fillColor = ColorToQColor(fill);
-    if (shift != 0 && ContrastRatio(ColorToQColor(back), fillColor) >= 4.5) return faceColor;
+    if (shift != 0 && ContrastRatio(ColorToQColor(back), fillColor) >= kReadableContrast) return faceColor;
     return ReadableOn(faceColor, fillColor, true);
 }
 

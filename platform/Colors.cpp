@@ -32,7 +32,6 @@ double Luminance(const QColor& c) {
     return 0.2126 * Linear(c.redF()) + 0.7152 * Linear(c.greenF()) + 0.0722 * Linear(c.blueF());
 }
 
-constexpr double kReadable = 4.5;
 
 }  // namespace
 
@@ -42,7 +41,7 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 }
 
 QColor ReadableOn(const QColor& text, const QColor& background, bool keepHue) {
-    if (ContrastRatio(text, background) >= kReadable) return text;
+    if (ContrastRatio(text, background) >= kReadableContrast) return text;
     const QColor black(0, 0, 0), white(255, 255, 255);
     const QColor target = ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
     if (!keepHue) return target;
@@ -51,7 +50,7 @@ QColor ReadableOn(const QColor& text, const QColor& background, bool keepHue) {
         const QColor mixed(int(std::lround(text.red() + (target.red() - text.red()) * t)),
                            int(std::lround(text.green() + (target.green() - text.green()) * t)),
                            int(std::lround(text.blue() + (target.blue() - text.blue()) * t)));
-        if (ContrastRatio(mixed, background) >= kReadable) return mixed;
+        if (ContrastRatio(mixed, background) >= kReadableContrast) return mixed;
     }
     return target;
 }

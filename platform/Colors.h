@@ -37,6 +37,9 @@ constexpr bool IsSchemeColor(TColor color) { return (color & clSystemColor) != 0
 // 1 (the same) to 21 (black on white).
 double ContrastRatio(const QColor& a, const QColor& b);
 
+// The least contrast at which text still reads well.
+constexpr double kReadableContrast = 4.5;
+
 // Text that stays readable (contrast 4.5 : 1) on a background: the text
 // colour itself where it already is, else the nearest colour that is,
 // towards black or white, whichever the background sets off better. With
