@@ -385,7 +385,9 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
         c.change(*s.label);
         QTest::qWait(20);
         EXPECT_EQ(int(label.Count() > 0), c.repaints);
-        if (c.erases) EXPECT_GT(parent.Count(), 0);
+        if (c.erases) {
+            EXPECT_GT(parent.Count(), 0);
+        }
     }
 }
 
