@@ -74,7 +74,7 @@ rm Zelumo.Rnk
 kill -TERM "$(program_pid)"
 ended 10
 [ "$(line 1)" = "Boxed In" ] || fail "after SIGTERM over the error box: '$(line 1)'"
-echo "SIGTERM over the error box: saved"
+echo "SIGTERM over the error box: saved ($SECONDS s)"
 
 # ---- SIGTERM with the high-score window open ----
 cd "$(scratch)"
@@ -88,7 +88,7 @@ wait_window '^High Score' 5 >/dev/null || fail "no high-score window"
 kill -TERM "$(program_pid)"
 ended 10
 [ "$(line 0)" = "060" ] && [ "$(line 1)" = "Nuvrak Software" ] || fail "not the defaults after SIGTERM"
-echo "SIGTERM over the high-score window: ended and saved"
+echo "SIGTERM over the high-score window: ended and saved ($SECONDS s)"
 
 # ---- the display goes away while the result dialog holds a name ----
 cd "$(scratch)"
@@ -102,7 +102,7 @@ wait_end "$pid" 10 || true
 kill -0 "$pid" 2>/dev/null && fail "still running without a display"
 pid=
 [ "$(line 1)" = "Typed Only" ] || fail "first place after the display went: '$(line 1)'"
-echo "display lost over the result dialog: the typed name kept"
+echo "display lost over the result dialog: the typed name kept ($SECONDS s)"
 
 # ---- a save that fails at SIGTERM leaves a rescue file ----
 start_x
@@ -124,4 +124,4 @@ rescue=$(ls "$XDG_STATE_HOME"/zelumo/Zelumo.Rnk.* 2>/dev/null | head -n1)
 grep -qF "$rescue" "$errors" || fail "the rescue file's path is not on stderr: $(cat "$errors")"
 sed -n 2p "$rescue" | tr -d '\r' | grep -qx "Rescued" || fail "the rescue file lacks the result"
 [ "$(tr -cd '\n' <"$rescue" | wc -c)" -eq 90 ] || fail "the rescue file is not a whole table"
-echo "e2e endings: passed"
+echo "e2e endings: passed ($SECONDS s)"
