@@ -155,6 +155,11 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // A second close while the first waits for another copy's lock.
+    if (saving_) {
+        event->ignore();
+        return;
+    }
     closing_ = true;
     bool saved = ending_ ? SaveForEnd() : Guarded([this] { FormClose(); });
     // The session ended while the error box was open: once more, quietly.
