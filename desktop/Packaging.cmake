@@ -23,8 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies from the shared libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Japanese face the windows are laid out for, and the desktop's event
-# sounds; the game runs without them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, sound-theme-freedesktop, libcanberra-pulse, gsettings-desktop-schemas")
+# sounds: libcanberra is opened at the first beep, not linked, so shlibdeps
+# cannot see it. The game runs without them (the beep falls back to the X bell).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "fonts-ipafont-gothic, libcanberra0, sound-theme-freedesktop, libcanberra-pulse, gsettings-desktop-schemas")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)

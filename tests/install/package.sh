@@ -40,7 +40,9 @@ while read -r lib; do
   owner=$(sed -n '1s/:.*//p' "$work/owner")
   [[ ", $depends," == *", $owner"[\ ,]* ]] || fail "links $lib from $owner, which Depends lacks"
 done <"$work/needed"
-for want in fonts-ipafont-gothic sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas; do
+# libcanberra0 is opened at run time, not linked: recommended, as its
+# output plugin and sounds are.
+for want in fonts-ipafont-gothic libcanberra0 sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas; do
   [[ "$recommends" == *"$want"* ]] || fail "Recommends lacks $want"
 done
 
