@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -6,6 +7,7 @@
 #include "forms/AppIcon.h"
 #include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
+#include "platform/Display.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/Signals.h"
@@ -41,6 +43,12 @@ void CloseForSignal() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // An ssh session or a mistyped DISPLAY: say so in one line, instead of
+    // Qt's abort (a page about plugins and a core file).
+    if (const std::string missing = platform::NoDisplayMessage(argc, argv); !missing.empty()) {
+        std::fprintf(stderr, "Zelumo: %s\n", missing.c_str());
+        return 1;
+    }
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelumo"));
     // Lets the desktop (Wayland above all) match the window to its menu entry.
