@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "forms/AppIcon.h"
 #include "forms/dialogs/Read.h"
@@ -40,6 +42,31 @@ void CloseForSignal() {
     if (MainForm) MainForm->close();
 }
 
+// Runs `then` from the event loop once `window` has first been painted:
+// for what the first sight of the window does not need.
+void AfterFirstPaint(QWidget* window, std::function<void()> then) {
+    class Watch : public QObject {
+    public:
+        Watch(QWidget* watched, std::function<void()> then) : QObject(watched), then_(std::move(then)) {
+            watched->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, this, [this] {
+                    then_();
+                    deleteLater();
+                });
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> then_;
+    };
+    new Watch(window, std::move(then));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -68,10 +95,14 @@ int main(int argc, char* argv[]) {
         // Logging out: the session manager asks us to save before it ends us.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, MainForm,
                          [] { platform::Guarded([] { MainForm->FormClose(); }); });
-        // Hidden until Help > Read Me.
-        RdMe = new TRdMe();
         platform::CenterOnScreen(MainForm);
         MainForm->show();
+        // The Read Me window, hidden until Help > Read Me, is made once the
+        // main window is on screen: its text control alone would load a
+        // font the main window does not use.
+        AfterFirstPaint(MainForm, [] {
+            if (!RdMe) RdMe = new TRdMe();
+        });
         app.exec();
     });
     delete RdMe;
