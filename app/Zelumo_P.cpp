@@ -1,11 +1,15 @@
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "forms/AppIcon.h"
 #include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
+#include "platform/Display.h"
 #include "platform/ErrorBox.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -26,9 +30,40 @@ public:
     }
 };
 
+// Runs `then` from the event loop once `window` has first been painted:
+// for what the first sight of the window does not need.
+void AfterFirstPaint(QWidget* window, std::function<void()> then) {
+    class Watch : public QObject {
+    public:
+        Watch(QWidget* watched, std::function<void()> then) : QObject(watched), then_(std::move(then)) {
+            watched->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, this, [this] {
+                    then_();
+                    deleteLater();
+                });
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> then_;
+    };
+    new Watch(window, std::move(then));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // An ssh session or a mistyped DISPLAY: say so in one line, instead of
+    // Qt's abort (a page about plugins and a core file).
+    if (const std::string missing = platform::NoDisplayMessage(argc, argv); !missing.empty()) {
+        std::fprintf(stderr, "Zelumo: %s\n", missing.c_str());
+        return 1;
+    }
     TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelumo"));
     // Lets the desktop (Wayland above all) match the window to its menu entry.
@@ -49,10 +84,14 @@ int main(int argc, char* argv[]) {
         // Logging out: the session manager asks us to save before it ends us.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, MainForm,
                          [] { platform::Guarded([] { MainForm->FormClose(); }); });
-        // Hidden until Help > Read Me.
-        RdMe = new TRdMe();
         platform::CenterOnScreen(MainForm);
         MainForm->show();
+        // The Read Me window, hidden until Help > Read Me, is made once the
+        // main window is on screen: its text control alone would load a
+        // font the main window does not use.
+        AfterFirstPaint(MainForm, [] {
+            if (!RdMe) RdMe = new TRdMe();
+        });
         app.exec();
     });
     const int status = MainForm ? MainForm->ExitStatus() : 0;

@@ -3,11 +3,14 @@
 //
 //   MapTimer [--settle MS] [--timeout MS] -- PROGRAM [ARGS...]
 //
-// Prints "map_ms=<float> rss_kb=<int>" and kills the program. The window is
+// Prints "map_ms=<float> cpu_ms=<float> rss_kb=<int>" and kills the
+// program; cpu_ms is the CPU time its threads had used by the map, which
+// a busy machine inflates far less than the wall time. The window is
 // taken as shown on the first MapNotify of a child of the root window: under
 // a bare Xvfb there is no window manager, so a mapped top-level is viewable.
 #include <xcb/xcb.h>
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -34,6 +37,23 @@ long RssKb(pid_t pid) {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+// CPU time of all the process's threads so far (the scheduler's own
+// count, in nanoseconds, first field of each thread's schedstat).
+double CpuMs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double ns = 0;
+    if (DIR* dir = opendir(tasks.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+            double runNs = 0;
+            if (stat >> runNs) ns += runNs;
+        }
+        closedir(dir);
+    }
+    return ns / 1e6;
 }
 
 }  // namespace
@@ -80,6 +100,7 @@ int main(int argc, char** argv) {
     }
 
     double mapped = -1;
+    double cpu = -1;
     pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
     while (mapped < 0) {
         const int left = timeoutMs - static_cast<int>(NowMs() - start);
@@ -87,7 +108,10 @@ int main(int argc, char** argv) {
         while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
             if ((ev->response_type & 0x7f) == XCB_MAP_NOTIFY) {
                 auto* m = reinterpret_cast<xcb_map_notify_event_t*>(ev);
-                if (m->event == root && !m->override_redirect) mapped = NowMs() - start;
+                if (m->event == root && !m->override_redirect) {
+                    mapped = NowMs() - start;
+                    cpu = CpuMs(pid);
+                }
             }
             std::free(ev);
             if (mapped >= 0) break;
@@ -109,6 +133,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "MapTimer: no window mapped within %d ms\n", timeoutMs);
         return 1;
     }
-    std::printf("map_ms=%.2f rss_kb=%ld\n", mapped, rss);
+    std::printf("map_ms=%.2f cpu_ms=%.2f rss_kb=%ld\n", mapped, cpu, rss);
     return 0;
 }

@@ -38,8 +38,6 @@ int main(int argc, char** argv) {
     auto* form = new TMainForm();
     MainForm = form;
     step("TMainForm");
-    RdMe = new TRdMe();
-    step("TRdMe (hidden)");
     platform::CenterOnScreen(form);
     form->show();
     step("show");
@@ -47,7 +45,10 @@ int main(int argc, char** argv) {
     step("exposed");
     QCoreApplication::processEvents();
     step("first paint");
-    std::printf("%-28s %8.2f ms\n", "total", t.nsecsElapsed() / 1e6);
+    std::printf("%-28s %8.2f ms\n", "on screen", t.nsecsElapsed() / 1e6);
+    // As the program does, once the main window is on screen.
+    RdMe = new TRdMe();
+    step("TRdMe (hidden), after");
     delete RdMe;
     RdMe = nullptr;
     delete form;

@@ -4,15 +4,24 @@
 # window is mapped (and so viewable: there is no window manager); memory is
 # VmRSS once the window has been shown for a moment.
 #
-#   bench/startup.sh [RUNS] [BUILD_DIR]        (defaults: 15, build)
+#   bench/startup.sh [RUNS] [BUILD_DIR] [EARLIER_PROGRAM]    (defaults: 15, build)
+#
+# EARLIER_PROGRAM, another build of the game (an earlier commit's, say), is
+# measured in the same runs, for figures before and after a change.
+#
+# How many font faces are installed weighs on every window with text: with
+# BENCH_FONT_PACKAGES="pkg ..." every program sees only the faces of those
+# Debian packages (a private fontconfig), so that figures from machines with
+# different fonts installed can be compared.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 runs=${1:-15}
 build=$(cd "${2:-$here/build}" && pwd)
+earlier=${3:+$(realpath "$3")}
 timer="$build/bench/zelumo_map_timer"
 game="$build/Zelumo"
 bare="$build/bench/zelumo_bare_window"
-for f in "$timer" "$game" "$bare"; do
+for f in "$timer" "$game" "$bare" ${earlier:+"$earlier"}; do
   [ -x "$f" ] || { echo "missing $f: build first (cmake --build build)"; exit 1; }
 done
 
@@ -20,39 +29,71 @@ done
 start_x
 work=$(scratch)
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
+if [ -n "${BENCH_FONT_PACKAGES:-}" ]; then
+  mkdir "$work/fonts"
+  for p in $BENCH_FONT_PACKAGES; do
+    dpkg -L "$p" >"$work/files" || { echo "$p is not installed"; exit 1; }
+    while read -r f; do
+      case $f in *.ttf | *.otf | *.ttc | *.pfb | *.t1) if [ -f "$f" ]; then ln -sf "$f" "$work/fonts/"; fi ;; esac
+    done <"$work/files"
+  done
+  cat >"$work/fonts.conf" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/conf.d</include>
+  <dir>$work/fonts</dir>
+  <cachedir>$work/fontcache</cachedir>
+</fontconfig>
+EOF
+  export FONTCONFIG_FILE="$work/fonts.conf"
+fi
 cd "$work"
 
-measure() { "$timer" --settle "${SETTLE_MS:-300}" -- "$@"; }
+# A generous limit: a busy machine can take seconds.
+measure() { "$timer" --settle "${SETTLE_MS:-300}" --timeout 30000 -- "$@"; }
 
 # Warm-up: page cache, font cache.
-for _ in 1 2; do measure "$bare" >/dev/null; measure "$game" >/dev/null; measure "$bare" --text >/dev/null; done
+for _ in 1 2; do
+  measure "$bare" >/dev/null; measure "$game" >/dev/null; measure "$bare" --text >/dev/null
+  [ -z "$earlier" ] || measure "$earlier" >/dev/null
+done
 
-: >"$work/bare" ; : >"$work/game"; : >"$work/text"
+: >"$work/bare" ; : >"$work/game"; : >"$work/text"; : >"$work/earlier"
 for ((i = 0; i < runs; i++)); do
   measure "$bare" >>"$work/bare"
   measure "$game" >>"$work/game"
   measure "$bare" --text >>"$work/text"
+  [ -z "$earlier" ] || measure "$earlier" >>"$work/earlier"
 done
 
 median() {  # FIELD FILE
   sed -n "s/.*$1=\([0-9.]*\).*/\1/p" "$2" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'
 }
-bt=$(median map_ms "$work/bare"); gt=$(median map_ms "$work/game")
-br=$(median rss_kb "$work/bare"); gr=$(median rss_kb "$work/game")
-tt=$(median map_ms "$work/text"); tr=$(median rss_kb "$work/text")
+bt=$(median map_ms "$work/bare"); br=$(median rss_kb "$work/bare")
+tt=$(median map_ms "$work/text")
 
-echo "start-up, median of $runs runs each (after 2 warm-up runs)"
-printf '%-14s %10s %10s\n' "" "map (ms)" "RSS (MB)"
-awk -v t="$bt" -v r="$br" 'BEGIN {printf "%-14s %10.1f %10.1f\n", "bare window", t, r/1024}'
-awk -v t="$tt" -v r="$tr" 'BEGIN {printf "%-14s %10.1f %10.1f\n", "bare + text", t, r/1024}'
-awk -v t="$gt" -v r="$gr" 'BEGIN {printf "%-14s %10.1f %10.1f\n", "Zelumo", t, r/1024}'
-awk -v bt="$bt" -v gt="$gt" -v br="$br" -v gr="$gr" 'BEGIN {
-  ratio = gt / bt; extra = (gr - br) / 1024
-  printf "time ratio     %.2f x bare   (target <= 1.30): %s\n", ratio, ratio <= 1.3 ? "met" : "MISSED"
-  printf "extra memory   %+.1f MB      (target <= +8.0 MB): %s\n", extra, extra <= 8 ? "met" : "MISSED"
-}'
-# What a window with a menu and a label pays anyway (font database and engines,
-# menu style), for telling the program's own cost from Qt's.
-awk -v tt="$tt" -v gt="$gt" -v tr="$tr" -v gr="$gr" 'BEGIN {
-  printf "against bare + text: %.2f x time, %+.1f MB\n", gt / tt, (gr - tr) / 1024
-}'
+echo "start-up, median of $runs runs each (after 2 warm-up runs), $(fc-list | wc -l) font faces installed"
+printf '%-14s %10s %10s %10s\n' "" "map (ms)" "CPU (ms)" "RSS (MB)"
+row() {  # NAME FILE
+  awk -v n="$1" -v t="$(median map_ms "$2")" -v c="$(median cpu_ms "$2")" -v r="$(median rss_kb "$2")" \
+    'BEGIN {printf "%-14s %10.1f %10.1f %10.1f\n", n, t, c, r/1024}'
+}
+row "bare window" "$work/bare"
+row "bare + text" "$work/text"
+row "Zelumo" "$work/game"
+[ -z "$earlier" ] || row "earlier" "$work/earlier"
+# Targets: time against a window with a menu and a label, which pays what
+# any window with text pays (font database and engines, menu style);
+# memory against the empty window.
+verdict() {  # NAME FILE
+  awk -v n="$1" -v gt="$(median map_ms "$2")" -v gc="$(median cpu_ms "$2")" -v gr="$(median rss_kb "$2")" \
+    -v tt="$tt" -v tc="$(median cpu_ms "$work/text")" -v br="$br" -v bt="$bt" 'BEGIN {
+    ratio = gt / tt; extra = (gr - br) / 1024
+    printf "%s: time %.2f x bare + text (target <= 1.05): %s; CPU %.2f x; %.2f x bare\n", n, ratio,
+      ratio <= 1.05 ? "met" : "MISSED", gc / tc, gt / bt
+    printf "%s: memory %+.1f MB over bare (target <= +6.0 MB): %s\n", n, extra, extra <= 6 ? "met" : "MISSED"
+  }'
+}
+verdict Zelumo "$work/game"
+[ -z "$earlier" ] || verdict "earlier" "$work/earlier"

@@ -22,9 +22,25 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Dependencies from the shared libraries the program links (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libcanberra is opened at the first beep, not linked, so shlibdeps cannot
+# see it: the package that holds it here (libcanberra0; libcanberra0t64
+# since Debian 13).
+set(ZELUMO_CANBERRA_PACKAGE libcanberra0)
+find_library(ZELUMO_CANBERRA_LIBRARY NAMES libcanberra.so.0)
+if(ZELUMO_CANBERRA_LIBRARY)
+  file(REAL_PATH ${ZELUMO_CANBERRA_LIBRARY} canberra_file)
+  foreach(path IN ITEMS ${canberra_file} ${ZELUMO_CANBERRA_LIBRARY})
+    execute_process(COMMAND dpkg-query -S ${path} OUTPUT_VARIABLE owner RESULT_VARIABLE failed ERROR_QUIET)
+    if(NOT failed AND owner MATCHES "^([^:, ]+)")
+      set(ZELUMO_CANBERRA_PACKAGE ${CMAKE_MATCH_1})
+      break()
+    endif()
+  endforeach()
+endif()
 # The Japanese face the windows are laid out for, and the desktop's event
-# sounds; the game runs without them.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, sound-theme-freedesktop, libcanberra-pulse, gsettings-desktop-schemas")
+# sounds. The game runs without them (the beep falls back to the X bell).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic, ${ZELUMO_CANBERRA_PACKAGE}, sound-theme-freedesktop, \
+libcanberra-pulse, gsettings-desktop-schemas")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_GENERATOR DEB)
 include(CPack)

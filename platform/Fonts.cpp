@@ -1,8 +1,39 @@
 #include "platform/Fonts.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace platform {
+
+namespace {
+
+// The face itself where it is installed, else its first installed
+// substitute, else the face (fontconfig then falls back as it can). Asked
+// for a face it lacks, Qt first has fontconfig sort every installed face
+// for fallbacks (tens of milliseconds where thousands are installed), and
+// only then tries the substitutes: naming the substitute spares that.
+QString InstalledFace(const QString& face) {
+    static QHash<QString, QString> resolved;
+    if (const auto it = resolved.constFind(face); it != resolved.constEnd()) return *it;
+    const QStringList installed = QFontDatabase::families();
+    // As the font database spells it (substitutes are kept in lower case).
+    const auto spelled = [&installed](const QString& name) {
+        for (const QString& family : installed)
+            if (family.compare(name, Qt::CaseInsensitive) == 0) return family;
+        return QString();
+    };
+    QString out = spelled(face);
+    for (const QString& substitute : QFont::substitutes(face)) {
+        if (!out.isEmpty()) break;
+        out = spelled(substitute);
+    }
+    if (out.isEmpty()) out = face;
+    resolved.insert(face, out);
+    return out;
+}
+
+}  // namespace
 
 void InstallFontSubstitutions() {
     // IPA faces first; the others are Japanese faces a desktop may have
@@ -16,7 +47,7 @@ void InstallFontSubstitutions() {
 }
 
 QFont LayoutFont(const QString& face, int pixelHeight, bool bold, bool italic) {
-    QFont font(face);
+    QFont font(InstalledFace(face));
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     font.setItalic(italic);

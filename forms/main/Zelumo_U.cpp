@@ -360,6 +360,9 @@ void TMainForm::TimerTimer() {
 
 void TMainForm::ReadMeClick() {
     MessageBeep(MB_OK);
+    // Made once the main window is first drawn; asked for sooner (through a
+    // screen reader, say), it is made now.
+    if (!RdMe) RdMe = new TRdMe();
     RdMe->ShowOrRaise();
 }
 

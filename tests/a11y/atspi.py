@@ -4,6 +4,10 @@
 atspi.py board            tiles, counters and captions
 atspi.py press            presses a movable tile and listens to what is announced
 atspi.py window TITLE     the texts of the window of that title
+atspi.py play TILE...     presses the tiles of those names in turn; the last
+                          press may open a modal dialog
+atspi.py result NAME      types NAME into the result dialog and presses OK
+atspi.py menu ITEM        triggers the main window's menu command ITEM
 Prints what it found; exits 1 with a message on a fault.
 """
 import sys
@@ -19,7 +23,8 @@ def fail(message):
 
 def app():
     desktop = pyatspi.Registry.getDesktop(0)
-    for _ in range(100):
+    # A loaded machine may take seconds to start the program.
+    for _ in range(400):
         for a in desktop:
             if a is not None and a.name == "Zelumo":
                 return a
@@ -128,5 +133,59 @@ def texts(title):
     print("\n".join(out))
 
 
+def play(names):
+    main = window("Zelumo")
+    by_name = {t.name: t for t in tiles(main)}
+    for i, name in enumerate(names):
+        tile = by_name.get(name)
+        if tile is None:
+            fail("no tile named %r; the tiles read %r" % (name, sorted(by_name)))
+        if i == len(names) - 1:
+            # The last move solves the deal: its handler runs the result
+            # dialog's own loop before it answers, so don't wait for it.
+            pyatspi.setTimeout(300, 15000)
+        try:
+            tile.queryAction().doAction(0)
+        except GLib.GError as e:
+            if i < len(names) - 1:
+                fail("pressing tile %s: %s" % (name, e))
+    print("ok: pressed %d tiles" % len(names))
+
+
+def result(name):
+    dialog = window("(^v^)/ Congratulations!")
+    entries = [o for o in walk(dialog) if o.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+               and o.getState().contains(pyatspi.STATE_EDITABLE)]
+    if len(entries) != 1:
+        fail("expected one name box in the result dialog, found %d" % len(entries))
+    if not entries[0].queryEditableText().setTextContents(name):
+        fail("the name box refused the text")
+    typed = entries[0].queryText().getText(0, -1)
+    if typed != name:
+        fail("the name box reads %r, not %r" % (typed, name))
+    ok = [o for o in walk(dialog) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "OK"]
+    if len(ok) != 1:
+        fail("expected one OK button, found %d" % len(ok))
+    ok[0].queryAction().doAction(0)
+    for _ in range(100):
+        if not any(w is not None and w.name == dialog.name and w.getState().contains(pyatspi.STATE_SHOWING)
+                   for w in app()):
+            print("ok: entered %r and pressed OK" % name)
+            return
+        GLib.usleep(50000)
+    fail("the result dialog is still open after OK")
+
+
+def menu(item):
+    main = window("Zelumo")
+    found = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_MENU_ITEM and o.name == item]
+    if len(found) != 1:
+        fail("expected one menu item %r, found %d" % (item, len(found)))
+    found[0].queryAction().doAction(0)
+    print("ok: menu %s" % item)
+
+
 if __name__ == "__main__":
-    {"board": lambda: board(), "press": lambda: press(), "window": lambda: texts(sys.argv[2])}[sys.argv[1]]()
+    {"board": lambda: board(), "press": lambda: press(), "window": lambda: texts(sys.argv[2]),
+     "play": lambda: play(sys.argv[2:]), "result": lambda: result(sys.argv[2]),
+     "menu": lambda: menu(sys.argv[2])}[sys.argv[1]]()

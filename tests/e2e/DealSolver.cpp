@@ -2,7 +2,8 @@
 // solve each one. The end-to-end test seeds the real program with a fixed
 // clock and clicks these squares.
 //
-//   DealSolver SEED GAMES  ->  one line per game: "col,row col,row ..."
+//   DealSolver SEED GAMES           ->  one line per game: "col,row col,row ..."
+//   DealSolver SEED GAMES --tiles   ->  the same clicks as the tiles they move: "7 3 ..."
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,8 +87,9 @@ std::vector<int> Solve(State start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SEED GAMES\n", argv[0]);
+    const bool tiles = argc == 4 && std::string(argv[3]) == "--tiles";
+    if (argc != 3 && !tiles) {
+        std::fprintf(stderr, "usage: %s SEED GAMES [--tiles]\n", argv[0]);
         return 2;
     }
     game::Random random(static_cast<std::uint32_t>(std::stoul(argv[1])));
@@ -101,12 +103,13 @@ int main(int argc, char** argv) {
         std::string line;
         for (int square : Solve(s)) {
             const game::Square at{square % 4 + 1, square / 4 + 1};
+            const int tile = board[at.col][at.row];
             // Check each click on the model before the test relies on it.
-            if (!game::SlideTile(board, at, board[at.col][at.row])) {
+            if (!game::SlideTile(board, at, tile)) {
                 std::fprintf(stderr, "click %d,%d does not move\n", at.col, at.row);
                 return 1;
             }
-            line += std::to_string(at.col) + "," + std::to_string(at.row) + " ";
+            line += (tiles ? std::to_string(tile) : std::to_string(at.col) + "," + std::to_string(at.row)) + " ";
         }
         if (game::CountNotHome(board) != 0) {
             std::fprintf(stderr, "solution does not solve game %d\n", g);

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 
+#include "platform/Fonts.h"
 #include "support/MainFormFixture.h"
 
 namespace {
@@ -27,6 +28,9 @@ TEST_F(NoJapaneseFont, TheWindowStartsAndDrawsItsTexts) {
     for (const QString& family : QFontDatabase::families())
         ASSERT_FALSE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
             << "this test needs a fontconfig without Japanese faces, found " << family.toStdString();
+
+    // With none of its substitutes installed, a face is asked for by name.
+    EXPECT_EQ(platform::LayoutFont(platform::kPGothic, 12).family().toStdString(), platform::kPGothic.toStdString());
 
     TMainForm& form = *form_;
     const QImage shot = form.grab().toImage();

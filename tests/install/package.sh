@@ -33,15 +33,24 @@ echo "Recommends: $recommends"
 ldconfig -p >"$work/ldcache"
 readelf -d "$build/Zelumo" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' >"$work/needed"
 [ -s "$work/needed" ] || fail "readelf finds no shared libraries in $build/Zelumo"
-while read -r lib; do
-  path=$(awk -v l="$lib" '$1 == l && /x86-64/ {print $NF}' "$work/ldcache" | sed -n 1p)
-  [ -n "$path" ] || fail "$lib is not in the linker's cache"
+# owner_of SONAME: the package that holds the library of that name here.
+owner_of() {
+  local path
+  path=$(awk -v l="$1" '$1 == l && /x86-64/ {print $NF}' "$work/ldcache" | sed -n 1p)
+  [ -n "$path" ] || return 1
   dpkg -S "$(readlink -f "$path")" >"$work/owner" 2>/dev/null || dpkg -S "$path" >"$work/owner"
-  owner=$(sed -n '1s/:.*//p' "$work/owner")
+  sed -n '1s/:.*//p' "$work/owner"
+}
+while read -r lib; do
+  owner=$(owner_of "$lib") || fail "$lib is not in the linker's cache"
   [[ ", $depends," == *", $owner"[\ ,]* ]] || fail "links $lib from $owner, which Depends lacks"
 done <"$work/needed"
-for want in fonts-ipafont-gothic sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas; do
-  [[ "$recommends" == *"$want"* ]] || fail "Recommends lacks $want"
+# libcanberra is opened at run time, not linked: recommended, as its output
+# plugin and sounds are, by the name of the package that holds it here.
+canberra=$(owner_of libcanberra.so.0) || fail "libcanberra.so.0 is not in the linker's cache"
+grep -qx 'libcanberra.so.0' "$work/needed" && fail "the program links libcanberra, which it should open at the first beep"
+for want in fonts-ipafont-gothic "$canberra" sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas; do
+  [[ ", $recommends," == *", $want"[\ ,]* ]] || fail "Recommends lacks $want"
 done
 
 dpkg-deb -c "$deb" | awk '{print $6}' >"$work/contents"

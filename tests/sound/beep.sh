@@ -3,23 +3,31 @@
 # sink is a null sink. A beep shows up as a new sink-input playing the
 # theme's event sound; no beep, or event sounds switched off in the
 # desktop's settings, leaves the server idle. Where no sound server
-# answers, each beep rings the X bell instead.
+# answers or libcanberra cannot be loaded, each beep rings the X bell instead.
 set -euo pipefail
 probe=$1
 bellwatch=$2
 
-# No sound server at all: the X bell rings, once a beep.
 . "$(dirname "$0")/../../scripts/lib/x11.sh"
 start_x
 bells=$(scratch)/bells
-"$bellwatch" 6 >"$bells" &
-watch=$!
-for ((i = 0; i < 100; i++)); do grep -q ready "$bells" && break; sleep 0.05; done
-# Only the sound server counts here: a sound card or an autospawned server
-# would play the beep instead.
-PULSE_SERVER=unix:/nonexistent CANBERRA_DRIVER=pulse QT_QPA_PLATFORM=xcb "$probe" 3 || { echo "FAIL: the probe did not beep 3 times"; exit 1; }
-wait "$watch" || { echo "FAIL: bellwatch could not watch the X bell"; exit 1; }
-rung=$(grep -c '^bell' "$bells" || true)
+# rings BEEPS [VAR=VALUE...]: beeps through the probe with those variables
+# set and prints how many times the X bell rang meanwhile.
+rings() {
+  local beeps=$1 watch i
+  shift
+  "$bellwatch" 6 >"$bells" &
+  watch=$!
+  for ((i = 0; i < 100; i++)); do grep -q ready "$bells" && break; sleep 0.05; done
+  env "$@" QT_QPA_PLATFORM=xcb "$probe" "$beeps" >&2 || { echo "FAIL: the probe did not beep $beeps times" >&2; exit 1; }
+  wait "$watch" || { echo "FAIL: bellwatch could not watch the X bell" >&2; exit 1; }
+  grep -c '^bell' "$bells" || true
+}
+
+# No sound server at all: the X bell rings, once a beep. Only the sound
+# server counts here: a sound card or an autospawned server would play the
+# beep instead.
+rung=$(rings 3 PULSE_SERVER=unix:/nonexistent CANBERRA_DRIVER=pulse)
 [ "$rung" -eq 3 ] || { echo "FAIL: without a sound server 3 beeps rang the X bell $rung times"; exit 1; }
 echo "ok: no sound server, 3 beeps rang the X bell 3 times"
 
@@ -53,6 +61,15 @@ if ! pactl info >/dev/null 2>&1; then
 fi
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# libcanberra is opened at the first beep, and the package only recommends
+# it: where it cannot be loaded, the X bell rings though a server is up. (An
+# empty file of its name found first makes loading it fail.)
+mkdir "$work/nolib"
+: >"$work/nolib/libcanberra.so.0"
+rung=$(rings 2 LD_LIBRARY_PATH="$work/nolib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
+[ "$rung" -eq 2 ] || fail "without libcanberra 2 beeps rang the X bell $rung times"
+echo "ok: no libcanberra, 2 beeps rang the X bell 2 times"
 
 # A theme of our own whose only sound is a loud one-second "bell": the
 # program asks for bell-window-system, and the naming rules lead to bell.
