@@ -25,6 +25,16 @@ inline std::vector<int> Rows(const game::Board& b) {
     return out;
 }
 
+// Tile n stands on its home square: the n-th cell read row by row.
+inline bool AtHome(const game::Board& b, int n) { return Rows(b)[std::size_t(n - 1)] == n; }
+
+// Tiles away from their home squares.
+inline int NotHome(const game::Board& b) {
+    int away = 0;
+    for (int n = 1; n <= 15; ++n) away += !AtHome(b, n);
+    return away;
+}
+
 // Where the blank is.
 inline game::Square BlankOf(const game::Board& b) {
     for (int col = 1; col <= 4; ++col)
