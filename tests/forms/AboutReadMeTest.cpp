@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -17,6 +16,7 @@
 #include "forms/dialogs/Read.h"
 #include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
+#include "support/NextModal.h"
 
 namespace {
 
@@ -42,13 +42,7 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
     const testsupport::BeepCounter beeps;
     std::vector<QPointer<QWidget>> boxes;
     for (int i = 0; i < 2; ++i) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            auto* box = qobject_cast<TAboutBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            seen = true;
+        testsupport::WithNextModal<TAboutBox>([&](TAboutBox* box) {
             EXPECT_EQ(box, AboutBox);
             EXPECT_EQ(box->parentWidget(), nullptr);
             EXPECT_EQ(box->size(), QSize(157, 121));
@@ -68,9 +62,7 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
             EXPECT_TRUE(box->isVisible());
             EXPECT_EQ(QApplication::activeModalWidget(), box);
             QTest::mouseClick(box->OKButton, Qt::LeftButton);
-        });
-        MainForm->About->trigger();
-        EXPECT_TRUE(seen);
+        }, [] { MainForm->About->trigger(); });
         EXPECT_EQ(AboutBox, nullptr);
     }
     EXPECT_EQ(beeps.Count(), 2);
@@ -82,15 +74,12 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
 TEST_F(Windows, ClockRunsWhileAboutIsOpen) {
     MainForm->Timer->SetInterval(1000);
     int during = -1;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
+    testsupport::WithNextModal([&](QWidget* box) {
         // The first tick is due after a second; a busy machine may bring it later.
         for (int waited = 0; MainForm->ElapsedSeconds() < 1 && waited < 3000; waited += 10) QTest::qWait(10);
         during = MainForm->ElapsedSeconds();
         QTest::keyClick(box, Qt::Key_Return);
-    });
-    MainForm->About->trigger();
+    }, [] { MainForm->About->trigger(); });
     MainForm->Timer->SetInterval(0);
     EXPECT_GE(during, 1);
     EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("00%1").arg(MainForm->ElapsedSeconds()));
@@ -98,12 +87,10 @@ TEST_F(Windows, ClockRunsWhileAboutIsOpen) {
 
 TEST_F(Windows, AboutClosesWithEnter) {
     QPointer<QWidget> box;
-    QTimer::singleShot(0, [&] {
-        box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    MainForm->About->trigger();
+    testsupport::WithNextModal([&](QWidget* modal) {
+        box = modal;
+        QTest::keyClick(modal, Qt::Key_Return);
+    }, [] { MainForm->About->trigger(); });
     EXPECT_TRUE(box.isNull());
 }
 
@@ -218,13 +205,10 @@ TEST_F(Windows, F3DealsFromTheReadMeButNotThroughAModalBox) {
         if (!c.modal) {
             QTest::keyClick(RdMe->Memo, Qt::Key_F3);
         } else {
-            QTimer::singleShot(0, [] {
-                QWidget* box = QApplication::activeModalWidget();
-                ASSERT_NE(box, nullptr);
+            testsupport::WithNextModal([](QWidget* box) {
                 QTest::keyClick(box, Qt::Key_F3);
                 QTest::keyClick(box, Qt::Key_Return);
-            });
-            MainForm->About->trigger();
+            }, [] { MainForm->About->trigger(); });
         }
         EXPECT_EQ(MainForm->TimeCaption(), c.after);
     }
