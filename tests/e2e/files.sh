@@ -117,38 +117,32 @@ else
 fi
 lock
 
-# box: the error box, a second visible window named Zelumo.
-box() {
-  local i id
-  for ((i = 0; i < 100; i++)); do
-    id=$(xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -vx "$win" | head -n1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.05
-  done
-  return 1
+# box: the error box, a second visible window named Zelumo; waits 5 s for it.
+find_box() {
+  local id
+  id=$(xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -vx "$win" | head -n1 || true)
+  [ -n "$id" ] && echo "$id"
 }
+box() { wait_for 5 find_box; }
+no_box() { ! find_box >/dev/null; }
+running() { kill -0 "$pid" 2>/dev/null; }
+copied() { text=$("$xrequest" clipboard 2>/dev/null); }
 want=$(printf '%s' 'ﾌｧｲﾙ Zelumo.Rnk を作成できません.')
 for how in "Game > Quit" "a close request"; do
   if [ "$how" = "Game > Quit" ]; then menu_quit "$win"; else "$xrequest" close "$win" || fail "close request"; fi
   id=$(box) || fail "$how in a read-only directory: no error box"
   shot "error-box"
   kill -0 "$pid" 2>/dev/null || fail "$how in a read-only directory ended the program"
-  # The box's text, through its copy command (Ctrl+C).
-  xdotool windowfocus "$id"
-  sleep 0.1
+  # The box's text, through its copy command (Ctrl+C), into an emptied clipboard.
+  "$xrequest" clear || fail "could not empty the clipboard"
+  focus_window "$id"
   xdotool key ctrl+c
-  sleep 0.2
-  text=$("$xrequest" clipboard) || fail "could not read the error box's text"
+  wait_for 3 copied || fail "could not read the error box's text"
   grep -qxF "$want" <<<"$text" || fail "error box text: $text"
   grep -qxF "Zelumo" <<<"$text" || fail "error box title: $text"
   xdotool key Return
-  for ((i = 0; i < 40; i++)); do
-    xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qvx "$win" || break
-    sleep 0.05
-  done
-  xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qvx "$win" && fail "error box still open after Enter"
-  sleep 0.3
-  kill -0 "$pid" 2>/dev/null || fail "the program ended after the error box ($how)"
+  wait_for 2 no_box || fail "error box still open after Enter"
+  holds 0.3 running || fail "the program ended after the error box ($how)"
   xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qx "$win" || fail "main window gone after $how"
   cmp "$sjis" "$data/Zelumo.Rnk" || fail "the old file changed in a failed save"
   [ "$(ls -A "$data" | wc -l)" -eq 1 ] || fail "left behind: $(ls -A "$data")"
