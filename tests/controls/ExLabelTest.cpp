@@ -373,40 +373,40 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
         const char* name;
         std::function<void(TExLabel&)> before;
         std::function<void(TExLabel&)> change;
-        bool erases;
-        bool repaints;
+        int erases;
+        int repaints;
     } cases[] = {
-        {"BackFont, flat", {}, [](TExLabel& l) { l.SetBackFont(clRed); }, false, true},
-        {"BackFont, relief", [](TExLabel& l) { l.SetFont3D(true); }, [](TExLabel& l) { l.SetBackFont(clRed); }, true, true},
+        {"BackFont, flat", {}, [](TExLabel& l) { l.SetBackFont(clRed); }, 0, 1},
+        {"BackFont, relief", [](TExLabel& l) { l.SetFont3D(true); }, [](TExLabel& l) { l.SetBackFont(clRed); }, 1, 1},
         {"BackFont, relief, transparent", [](TExLabel& l) { l.SetFont3D(true); l.SetTransparent(true); },
-         [](TExLabel& l) { l.SetBackFont(clRed); }, false, true},
-        {"Style3D", {}, [](TExLabel& l) { l.SetStyle3D(bsRaised); }, true, true},
+         [](TExLabel& l) { l.SetBackFont(clRed); }, 0, 1},
+        {"Style3D", {}, [](TExLabel& l) { l.SetStyle3D(bsRaised); }, 1, 1},
         {"Style3D, transparent", [](TExLabel& l) { l.SetTransparent(true); },
-         [](TExLabel& l) { l.SetStyle3D(bsRaised); }, false, true},
-        {"Font3D", {}, [](TExLabel& l) { l.SetFont3D(true); }, true, true},
-        {"LabelType", {}, [](TExLabel& l) { l.SetLabelType(lbCircle); }, true, true},
+         [](TExLabel& l) { l.SetStyle3D(bsRaised); }, 0, 1},
+        {"Font3D", {}, [](TExLabel& l) { l.SetFont3D(true); }, 1, 1},
+        {"LabelType", {}, [](TExLabel& l) { l.SetLabelType(lbCircle); }, 1, 1},
         {"LabelType, transparent", [](TExLabel& l) { l.SetTransparent(true); },
-         [](TExLabel& l) { l.SetLabelType(lbCircle); }, false, true},
-        {"FontDepth, flat", {}, [](TExLabel& l) { l.SetFontDepth(3); }, false, true},
-        {"FontDepth, relief", [](TExLabel& l) { l.SetFont3D(true); }, [](TExLabel& l) { l.SetFontDepth(3); }, true, true},
-        {"EdgeDepth, rectangle", {}, [](TExLabel& l) { l.SetEdgeDepth(20); }, false, true},
+         [](TExLabel& l) { l.SetLabelType(lbCircle); }, 0, 1},
+        {"FontDepth, flat", {}, [](TExLabel& l) { l.SetFontDepth(3); }, 0, 1},
+        {"FontDepth, relief", [](TExLabel& l) { l.SetFont3D(true); }, [](TExLabel& l) { l.SetFontDepth(3); }, 1, 1},
+        {"EdgeDepth, rectangle", {}, [](TExLabel& l) { l.SetEdgeDepth(20); }, 0, 1},
         {"EdgeDepth, round", [](TExLabel& l) { l.SetLabelType(lbRoundRect); },
-         [](TExLabel& l) { l.SetEdgeDepth(20); }, true, true},
-        {"DrawOutLine", {}, [](TExLabel& l) { l.SetDrawOutLine(true); }, false, true},
-        {"OutLineColor, no outline", {}, [](TExLabel& l) { l.SetOutLineColor(clRed); }, false, false},
+         [](TExLabel& l) { l.SetEdgeDepth(20); }, 1, 1},
+        {"DrawOutLine", {}, [](TExLabel& l) { l.SetDrawOutLine(true); }, 0, 1},
+        {"OutLineColor, no outline", {}, [](TExLabel& l) { l.SetOutLineColor(clRed); }, 0, 0},
         {"OutLineColor, outline", [](TExLabel& l) { l.SetDrawOutLine(true); },
-         [](TExLabel& l) { l.SetOutLineColor(clRed); }, false, true},
+         [](TExLabel& l) { l.SetOutLineColor(clRed); }, 0, 1},
         // Equal values ask for nothing.
-        {"same BackFont", {}, [](TExLabel& l) { l.SetBackFont(clYellow); }, false, false},
-        {"same Style3D", {}, [](TExLabel& l) { l.SetStyle3D(bsLowered); }, false, false},
-        {"same Font3D", {}, [](TExLabel& l) { l.SetFont3D(false); }, false, false},
-        {"same LabelType", {}, [](TExLabel& l) { l.SetLabelType(lbRectangle); }, false, false},
-        {"same FontDepth", {}, [](TExLabel& l) { l.SetFontDepth(1); }, false, false},
-        {"same EdgeDepth", {}, [](TExLabel& l) { l.SetEdgeDepth(10); }, false, false},
+        {"same BackFont", {}, [](TExLabel& l) { l.SetBackFont(clYellow); }, 0, 0},
+        {"same Style3D", {}, [](TExLabel& l) { l.SetStyle3D(bsLowered); }, 0, 0},
+        {"same Font3D", {}, [](TExLabel& l) { l.SetFont3D(false); }, 0, 0},
+        {"same LabelType", {}, [](TExLabel& l) { l.SetLabelType(lbRectangle); }, 0, 0},
+        {"same FontDepth", {}, [](TExLabel& l) { l.SetFontDepth(1); }, 0, 0},
+        {"same EdgeDepth", {}, [](TExLabel& l) { l.SetEdgeDepth(10); }, 0, 0},
         {"same OutLineColor", [](TExLabel& l) { l.SetDrawOutLine(true); },
-         [](TExLabel& l) { l.SetOutLineColor(clBlack); }, false, false},
-        {"same DrawOutLine", {}, [](TExLabel& l) { l.SetDrawOutLine(false); }, false, false},
-        {"same Caption", [](TExLabel& l) { l.SetCaption("x"); }, [](TExLabel& l) { l.SetCaption("x"); }, false, false},
+         [](TExLabel& l) { l.SetOutLineColor(clBlack); }, 0, 0},
+        {"same DrawOutLine", {}, [](TExLabel& l) { l.SetDrawOutLine(false); }, 0, 0},
+        {"same Caption", [](TExLabel& l) { l.SetCaption("x"); }, [](TExLabel& l) { l.SetCaption("x"); }, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -417,7 +417,7 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
             const PaintCounter label(s.label);
             c.change(*s.label);
             QTest::qWait(20);
-            EXPECT_EQ(label.Count() > 0, c.repaints);
+            EXPECT_EQ(int(label.Count() > 0), c.repaints);
         }
         {
             Stage s;
@@ -427,7 +427,7 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
             s.parent.update();
             QTest::qWait(20);
             ASSERT_TRUE(parent.Changed()) << "the parent did not paint";
-            EXPECT_EQ(parent.Asked(), c.erases ? 1 : 0);
+            EXPECT_EQ(parent.Asked(), c.erases);
         }
     }
 }
