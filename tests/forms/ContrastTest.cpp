@@ -64,10 +64,12 @@ QColor MostCommonInk(const QImage& image, QRect area, std::initializer_list<QCol
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb c = image.pixel(x, y) | 0xFF000000u;
-            if (std::none_of(leaveOut.begin(), leaveOut.end(), [c](const QColor& l) { return l.rgb() == c; })) ++counts[c];
+            if (std::none_of(leaveOut.begin(), leaveOut.end(), [c](const QColor& l) { return l.rgb() == c; }))
+                ++counts[c];
         }
     if (counts.empty()) return {};
-    return QColor::fromRgb(std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first);
+    return QColor::fromRgb(
+        std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first);
 }
 
 class Scheme : public MainFormFixture, public testing::WithParamInterface<bool> {

@@ -41,7 +41,7 @@ struct Deals {
 };
 
 const Cells kFifteenLeftOfHome = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
-const Cells kBlankInTheMiddle = {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+const Cells kMiddleBlank = {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 // Rows 1 and 2 home; 12 one step from home; 11 and 15 away.
 const Cells kTwelveNextToHome = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 0, 13, 14, 11, 15};
 
@@ -67,17 +67,17 @@ int AwayFromHome(const Cells& rows) {
 }  // namespace
 
 TEST(Puzzle, StartsWaitingOnItsFirstDeal) {
-    Deals deals{kBlankInTheMiddle};
+    Deals deals{kMiddleBlank};
     const Puzzle p(deals.Dealer(), Level::Normal);
     EXPECT_EQ(*deals.count, 1);
-    EXPECT_EQ(Rows(p.Cells()), kBlankInTheMiddle);
+    EXPECT_EQ(Rows(p.Cells()), kMiddleBlank);
     EXPECT_EQ(p.CurrentLevel(), Level::Normal);
     EXPECT_FALSE(p.Started());
     EXPECT_FALSE(p.ClockRunning());
     EXPECT_FALSE(p.Over());
     EXPECT_EQ(p.Elapsed(), 0);
     EXPECT_EQ(p.Rest(), 10);
-    for (int n = 1; n <= 15; ++n) EXPECT_EQ(p.Where(n), Find(kBlankInTheMiddle, n)) << "tile " << n;
+    for (int n = 1; n <= 15; ++n) EXPECT_EQ(p.Where(n), Find(kMiddleBlank, n)) << "tile " << n;
 }
 
 TEST(Puzzle, ClickFollowsTheMoveRule) {
@@ -88,14 +88,14 @@ TEST(Puzzle, ClickFollowsTheMoveRule) {
         std::optional<Square> step;
         Cells after;
     } cases[] = {
-        {"blank to the left", kBlankInTheMiddle, 6, Square{-1, 0}, {1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
-        {"blank to the right", kBlankInTheMiddle, 5, Square{1, 0}, {1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
-        {"blank above", kBlankInTheMiddle, 9, Square{0, -1}, {1, 2, 3, 4, 5, 9, 6, 7, 8, 0, 10, 11, 12, 13, 14, 15}},
-        {"blank below", kBlankInTheMiddle, 2, Square{0, 1}, {1, 0, 3, 4, 5, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
-        {"diagonal", kBlankInTheMiddle, 1, std::nullopt, kBlankInTheMiddle},
-        {"two away in a row", kBlankInTheMiddle, 7, std::nullopt, kBlankInTheMiddle},
-        {"two away in a column", kBlankInTheMiddle, 13, std::nullopt, kBlankInTheMiddle},
-        {"far corner", kBlankInTheMiddle, 15, std::nullopt, kBlankInTheMiddle},
+        {"blank to the left", kMiddleBlank, 6, Square{-1, 0}, {1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"blank to the right", kMiddleBlank, 5, Square{1, 0}, {1, 2, 3, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"blank above", kMiddleBlank, 9, Square{0, -1}, {1, 2, 3, 4, 5, 9, 6, 7, 8, 0, 10, 11, 12, 13, 14, 15}},
+        {"blank below", kMiddleBlank, 2, Square{0, 1}, {1, 0, 3, 4, 5, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {"diagonal", kMiddleBlank, 1, std::nullopt, kMiddleBlank},
+        {"two away in a row", kMiddleBlank, 7, std::nullopt, kMiddleBlank},
+        {"two away in a column", kMiddleBlank, 13, std::nullopt, kMiddleBlank},
+        {"far corner", kMiddleBlank, 15, std::nullopt, kMiddleBlank},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,10 +112,10 @@ TEST(Puzzle, ClickFollowsTheMoveRule) {
 }
 
 TEST(Puzzle, TheTileJustMovedGoesBack) {
-    Puzzle p = Dealt(kBlankInTheMiddle);
+    Puzzle p = Dealt(kMiddleBlank);
     ASSERT_EQ(p.Click(6).step, (Square{-1, 0}));
     EXPECT_EQ(p.Click(6).step, (Square{1, 0}));
-    EXPECT_EQ(Rows(p.Cells()), kBlankInTheMiddle);
+    EXPECT_EQ(Rows(p.Cells()), kMiddleBlank);
 }
 
 TEST(Puzzle, OnlyTheFirstClickStartsTheClockAndTheEmptySquareNever) {
@@ -130,7 +130,7 @@ TEST(Puzzle, OnlyTheFirstClickStartsTheClockAndTheEmptySquareNever) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Puzzle p = Dealt(kBlankInTheMiddle);
+        Puzzle p = Dealt(kMiddleBlank);
         bool clicked = false;
         for (std::size_t i = 0; i < c.clicks.size(); ++i) {
             const Cells before = Rows(p.Cells());
@@ -147,7 +147,7 @@ TEST(Puzzle, OnlyTheFirstClickStartsTheClockAndTheEmptySquareNever) {
 }
 
 TEST(Puzzle, TicksCountOnlyWhileTheClockRuns) {
-    Puzzle p = Dealt(kBlankInTheMiddle);
+    Puzzle p = Dealt(kMiddleBlank);
     EXPECT_FALSE(p.Tick());
     EXPECT_EQ(p.Elapsed(), 0);
     p.Click(0);
@@ -224,7 +224,7 @@ TEST(Puzzle, AFinishedGameTakesNoClicks) {
 }
 
 TEST(Puzzle, NewGameDealsAndResetsTheClock) {
-    Deals deals{kBlankInTheMiddle, kTwelveNextToHome};
+    Deals deals{kMiddleBlank, kTwelveNextToHome};
     Puzzle p(deals.Dealer());
     p.Click(6);
     Tick(p, 5);
@@ -240,7 +240,7 @@ TEST(Puzzle, NewGameDealsAndResetsTheClock) {
 
 TEST(Puzzle, ChoosingALevelAlwaysDealsANewGame) {
     const Level order[] = {Level::Hard, Level::Hard, Level::Normal, Level::Easy, Level::Easy};
-    Deals deals{kBlankInTheMiddle};
+    Deals deals{kMiddleBlank};
     Puzzle p(deals.Dealer());
     int expectedDeals = 1;
     for (Level level : order) {
@@ -292,7 +292,7 @@ TEST(Puzzle, CaptionsByLevel) {
 }
 
 TEST(Puzzle, ANewGameForgetsTheMarks) {
-    Deals deals{kTwelveNextToHome, kBlankInTheMiddle};
+    Deals deals{kTwelveNextToHome, kMiddleBlank};
     Puzzle p(deals.Dealer(), Level::Normal);
     p.Click(12);
     ASSERT_EQ(p.Caption(12), "!");
@@ -322,7 +322,8 @@ TEST(Puzzle, RandomClicksKeepTheBoardAndItsCountsTrue) {
         const bool next = n != 0 && std::abs(at.col - blank.col) + std::abs(at.row - blank.row) == 1;
         const game::ClickOutcome outcome = p.Click(n);
         if (next) {
-            std::swap(mine[std::size_t((at.row - 1) * 4 + at.col - 1)], mine[std::size_t((blank.row - 1) * 4 + blank.col - 1)]);
+            std::swap(mine[std::size_t((at.row - 1) * 4 + at.col - 1)],
+                      mine[std::size_t((blank.row - 1) * 4 + blank.col - 1)]);
             ASSERT_EQ(outcome.step, (Square{blank.col - at.col, blank.row - at.row})) << "click " << i;
         } else {
             ASSERT_FALSE(outcome.step) << "click " << i << " on " << n;
@@ -342,7 +343,7 @@ TEST(Puzzle, BrokenRulesStopTheProgram) {
     const Cells twice = {1, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0};
     EXPECT_DEATH(Dealt(solved), "a deal is not solved");
     EXPECT_DEATH(Dealt(twice), "a deal holds walls around 0 to 15 once each");
-    Puzzle p = Dealt(kBlankInTheMiddle);
+    Puzzle p = Dealt(kMiddleBlank);
     EXPECT_DEATH(p.Click(16), "a click lands on tile 1 to 15 or the empty square");
     EXPECT_DEATH(p.Click(-1), "a click lands on tile 1 to 15 or the empty square");
     EXPECT_DEATH(p.Where(0), "tiles are 1 to 15");
