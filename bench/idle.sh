@@ -11,7 +11,7 @@ build=$(cd "${2:-$here/build}" && pwd)
 game="$build/Zelumo"
 [ -x "$game" ] || { echo "missing $game: build first"; exit 1; }
 
-. "$here/scripts/lib/x11.sh"
+. "$here/tests/e2e/lib.sh"
 start_x
 work=$(scratch)
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
@@ -20,11 +20,10 @@ cd "$work"
 pid=$!
 at_exit 'kill $pid 2>/dev/null'
 id=$(wait_window '^Zelumo$' 5) || { echo "the window did not show"; exit 1; }
-# Client y of the first tile row: the menu bar's height plus 32 + 1 + 24.
+# The menu bar's height, above the 233 client rows, places the board.
 eval "$(xdotool getwindowgeometry --shell "$id")"
 menu=$((HEIGHT - 233))
-xdotool mousemove --window "$id" $((8 + 1 + 24)) $((menu + 32 + 1 + 24)) click 1
-xdotool mousemove --window "$id" $((8 + 1 + 48 + 24)) $((menu + 32 + 1 + 24)) click 1
+click_squares "$id" 1,1 2,1
 xdotool mousemove --window "$id" 300 300  # off the window
 sleep 1.5
 

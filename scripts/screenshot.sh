@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(realpath "${1:-$here/build/Zelumo}")"
 out="$(realpath -m "${2:-$here/assets/screenshot.png}")"
-. "$here/scripts/lib/x11.sh"
+. "$here/tests/e2e/lib.sh"
 cd "$(scratch)"
 pid=
 at_exit '[ -n "$pid" ] && kill "$pid" 2>/dev/null'
@@ -23,7 +23,7 @@ menu=$((HEIGHT - 233))
 # That deal has the empty square bottom right: slide the "2" beside it and
 # let the clock run a little.
 sleep 0.5
-xdotool mousemove --window "$win" 129 $((menu + 32 + 1 + 3 * 48 + 24)) click 1
+click_squares "$win" 3,4
 sleep 3.3
 import -frame -window "$win" "$out"
 echo "wrote $out"

@@ -7,21 +7,40 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 jobs="$(nproc)"
 scripts/setup.sh test
-count() { ctest --preset "$1" -N | sed -n 's/^Total Tests: //p'; }
+passed=0 skipped=0
+# tally NAME JUNIT: what ctest itself recorded in its JUnit report: adds to
+# passed and skipped, and prints each skipped test with its reason (the
+# test's own "SKIP" line, or GoogleTest's message).
+tally() {
+  local tests failures disabled skips
+  attr() { grep -m1 -o " *$1=\"[0-9]*\"" "$2" | tr -dc 0-9; }
+  tests=$(attr tests "$2") failures=$(attr failures "$2") disabled=$(attr disabled "$2") skips=$(attr skipped "$2")
+  echo "$1: $((tests - failures - disabled - skips)) passed, $skips skipped, $failures failed"
+  awk '
+    function text(s) { gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "'\''", s); gsub(/&amp;/, "\\&", s); return s }
+    /<testcase / { match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7); skip = 0; why = ""; after = 0; next }
+    /<skipped / { skip = 1; next }
+    skip && why == "" && after { why = $0 }
+    skip && why == "" && /: Skipped$/ { after = 1 }
+    skip && why == "" && match($0, /SKIP(PED)?: .*/) { why = substr($0, RSTART) }
+    /<\/testcase>/ && skip { printf "  skipped %s: %s\n", text(name), why == "" ? "no reason given" : text(why) }
+  ' "$2"
+  passed=$((passed + tests - failures - disabled - skips)) skipped=$((skipped + skips))
+}
 
 # build/ may come from scripts/play.sh: the default preset turns the tests
 # and benchmarks back on there.
 echo "== build and test"
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
-ctest --preset default -j"$jobs"
-passed=$(count default)
+ctest --preset default -j"$jobs" --output-junit "$here/build/ctest-junit.xml"
+tally "normal build" build/ctest-junit.xml
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
-ctest --preset asan -j"$jobs"
-passed=$((passed + $(count asan)))
+ctest --preset asan -j"$jobs" --output-junit "$here/build-asan/ctest-junit.xml"
+tally "sanitizer build" build-asan/ctest-junit.xml
 
 echo "== fuzz the ranking loader and StrToInt (clang, libFuzzer)"
 cmake --preset fuzz >/dev/null
@@ -41,4 +60,4 @@ grep -E '^stat::(number_of_executed_units|peak_rss_mb)' build-fuzz/fuzz.log
 echo "fuzzing: no crash, hang or sanitizer report"
 
 # Every step above stops the script on a failure, so reaching here means all passed.
-echo "all: $((passed + 1)) passed, 0 failed"
+echo "all: $((passed + 1)) passed, $skipped skipped, 0 failed"

@@ -19,14 +19,13 @@ launch "$program"
 $python "$here/atspi.py" board || fail "board"
 $python "$here/atspi.py" press || fail "press"
 
-# expect_texts TITLE KEYS TEXT...: opens a window by its menu keys and finds
-# each TEXT among what a screen reader reads of it.
+# expect_texts TITLE "LETTER ITEM" TEXT...: opens a window by its menu's
+# access letters and finds each TEXT among what a screen reader reads of it.
 expect_texts() {
   local title=$1 keys=$2 read
   shift 2
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  sleep 0.2
-  xdotool key ${keys}
+  # shellcheck disable=SC2086 # the letter and the item
+  menu_keys "$win" $keys
   read=$($python "$here/atspi.py" window "$title") || fail "$title: $read"
   for text in "$@"; do
     grep -qF -- "$text" <<<"$read" || fail "$title does not read '$text'; it reads: $read"
@@ -36,23 +35,13 @@ expect_texts() {
 # gone REGEX: fails unless no window of that name is visible within 3 s.
 gone() { wait_gone "$1" || fail "window $1 did not close"; }
 
-expect_texts "ﾊﾞｰｼﾞｮﾝ情報" "alt+h a" "Zelumo" "Version 1.00" "Nuvrak Software" "OK"
+expect_texts "ﾊﾞｰｼﾞｮﾝ情報" "h a" "Zelumo" "Version 1.00" "Nuvrak Software" "OK"
 xdotool key Return
 gone '^ﾊﾞｰｼﾞｮﾝ情報$'
-expect_texts "Read Me" "alt+h r" "《はじめに》" "《レベルの解説》" "（図Ⅳ）"
+expect_texts "Read Me" "h r" "《はじめに》" "《レベルの解説》" "（図Ⅳ）"
 # The Read Me window is modeless: it stays open behind the next window.
-expect_texts "High Score [Level Easy]" "alt+o s" "Rank" "Name" "Date" " 1st" "10th"
+expect_texts "High Score [Level Easy]" "o s" "Rank" "Name" "Date" " 1st" "10th"
 xdotool key Return
 gone '^High Score'
-# Game > Quit by its access letters, once more if the first keys went to
-# a window that had not yet given up the focus.
-for attempt in 1 2; do
-  xdotool windowfocus --sync "$win" 2>/dev/null || true
-  sleep 0.2
-  xdotool key alt+g
-  sleep 0.3
-  xdotool key q
-  for ((i = 0; i < 40; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$pid" 2>/dev/null || break
-done
+menu_quit "$win"
 ended 5

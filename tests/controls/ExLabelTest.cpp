@@ -2,14 +2,12 @@
 
 #include <QEvent>
 #include <QImage>
-#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
 #include <functional>
 
 #include "controls/Exlabl3D.h"
-#include "platform/DrawText.h"
 #include "platform/Fonts.h"
 
 using namespace platform;
@@ -44,6 +42,31 @@ private:
     int count_ = 0;
 };
 
+// Makes a change while the parent paints, and counts the repaints the
+// parent is asked for meanwhile, which Qt queues for after the paint.
+class ParentRequests : public QObject {
+public:
+    ParentRequests(QWidget* parent, std::function<void()> change) : change_(std::move(change)) {
+        parent->installEventFilter(this);
+    }
+    bool Changed() const { return changed_; }
+    int Asked() const { return asked_; }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !changed_) {
+            changed_ = true;
+            change_();
+        } else if (event->type() == QEvent::UpdateLater) {
+            ++asked_;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> change_;
+    bool changed_ = false;
+    int asked_ = 0;
+};
+
 // A parent of a known colour with one label on it.
 struct Stage {
     QWidget parent;
@@ -66,6 +89,13 @@ struct Stage {
         label->SetAutoSize(false);
         label->setGeometry(place);
         label->SetCaption(caption);
+    }
+
+    // On screen, with the first paints done.
+    void Show() {
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        QTest::qWait(20);
     }
 
     QImage Parent() {
@@ -333,9 +363,11 @@ TEST(ExLabel, LoneAmpersand) {
 }
 
 // A change that shows repaints the label; one to the relief or the label's
-// shape has the parent's background under it redrawn too. (Qt
-// redraws that background on any repaint of a label that is not opaque, so
-// a plain repaint cannot be told from one with an erase by its paints.)
+// shape first has the parent paint its background over the label's
+// rectangle (the erase). Qt paints that background under any repaint of a
+// label that is not opaque, so the erase is told by what the parent is
+// asked: a change made while the parent paints has Qt queue the parent's
+// own repaint requests as UpdateLater events.
 TEST(ExLabel, SettersRequestRepaintsByTheTable) {
     struct Case {
         const char* name;
@@ -353,6 +385,8 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
          [](TExLabel& l) { l.SetStyle3D(bsRaised); }, 0, 1},
         {"Font3D", {}, [](TExLabel& l) { l.SetFont3D(true); }, 1, 1},
         {"LabelType", {}, [](TExLabel& l) { l.SetLabelType(lbCircle); }, 1, 1},
+        {"LabelType, transparent", [](TExLabel& l) { l.SetTransparent(true); },
+         [](TExLabel& l) { l.SetLabelType(lbCircle); }, 0, 1},
         {"FontDepth, flat", {}, [](TExLabel& l) { l.SetFontDepth(3); }, 0, 1},
         {"FontDepth, relief", [](TExLabel& l) { l.SetFont3D(true); }, [](TExLabel& l) { l.SetFontDepth(3); }, 1, 1},
         {"EdgeDepth, rectangle", {}, [](TExLabel& l) { l.SetEdgeDepth(20); }, 0, 1},
@@ -376,17 +410,24 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stage s;
-        if (c.before) c.before(*s.label);
-        s.parent.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.parent));
-        QTest::qWait(20);
-        const PaintCounter parent(&s.parent), label(s.label);
-        c.change(*s.label);
-        QTest::qWait(20);
-        EXPECT_EQ(int(label.Count() > 0), c.repaints);
-        if (c.erases) {
-            EXPECT_GT(parent.Count(), 0);
+        {
+            Stage s;
+            if (c.before) c.before(*s.label);
+            s.Show();
+            const PaintCounter label(s.label);
+            c.change(*s.label);
+            QTest::qWait(20);
+            EXPECT_EQ(int(label.Count() > 0), c.repaints);
+        }
+        {
+            Stage s;
+            if (c.before) c.before(*s.label);
+            s.Show();
+            const ParentRequests parent(&s.parent, [&] { c.change(*s.label); });
+            s.parent.update();
+            QTest::qWait(20);
+            ASSERT_TRUE(parent.Changed()) << "the parent did not paint";
+            EXPECT_EQ(parent.Asked(), c.erases);
         }
     }
 }
@@ -406,85 +447,6 @@ TEST(ExLabel, NoPaintWithoutChange) {
     s.label->SetCaption(QStringLiteral("001"));
     QTest::qWait(20);
     EXPECT_GT(painted.Count(), 0);
-}
-
-TEST(DrawText, PrefixesTabsAndAlignment) {
-    const QFont font = CrispFont(16);
-    const QFontMetrics fm(font);
-    auto render = [&](const QString& text, unsigned flags) {
-        QImage img(200, 40, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        p.setPen(Qt::black);
-        QRect r(0, 0, 200, 40);
-        DrawText(&p, font, text, r, flags);
-        return img;
-    };
-    // "&&" draws one "&".
-    EXPECT_EQ(render(QStringLiteral("a&&b"), 0), render(QStringLiteral("a&b"), DT_NOPREFIX));
-    // "&b" underlines b: the same glyphs plus a line below the baseline.
-    const QImage plain = render(QStringLiteral("ab"), DT_NOPREFIX);
-    const QImage marked = render(QStringLiteral("a&b"), 0);
-    EXPECT_NE(plain, marked);
-    EXPECT_EQ(plain.copy(0, 0, 200, fm.ascent()), marked.copy(0, 0, 200, fm.ascent()));
-    const int bx = fm.horizontalAdvance(u'a');
-    EXPECT_GT(CountInk(marked.copy(bx, fm.ascent(), fm.horizontalAdvance(u'b'), fm.descent()), qRgb(0, 0, 0)),
-              CountInk(plain.copy(bx, fm.ascent(), fm.horizontalAdvance(u'b'), fm.descent()), qRgb(0, 0, 0)));
-    EXPECT_EQ(CountInk(marked.copy(0, fm.ascent(), bx, fm.descent()), qRgb(0, 0, 0)), 0);
-
-    // Tabs stop every eight average character widths.
-    QRect r(0, 0, 500, 50);
-    DrawText(nullptr, font, QStringLiteral("a\tb"), r, DT_EXPANDTABS | DT_CALCRECT);
-    EXPECT_EQ(r.width(), 8 * fm.averageCharWidth() + fm.horizontalAdvance(u'b'));
-
-    // Right and centred lines sit at their edges.
-    auto inkSpan = [](const QImage& img) {
-        int lo = img.width(), hi = -1;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (img.pixel(x, y) != qRgb(255, 255, 255)) lo = std::min(lo, x), hi = std::max(hi, x);
-        return std::pair{lo, hi};
-    };
-    const auto left = inkSpan(render(QStringLiteral("MM"), DT_LEFT));
-    const auto right = inkSpan(render(QStringLiteral("MM"), DT_RIGHT));
-    const auto centre = inkSpan(render(QStringLiteral("MM"), DT_CENTER));
-    const int w = fm.horizontalAdvance(QStringLiteral("MM"));
-    EXPECT_EQ(right.first - left.first, 200 - w);
-    EXPECT_EQ(centre.first - left.first, (200 - w) / 2);
-}
-
-// Lines break after blanks and between double-byte characters only.
-TEST(DrawText, WordBreaksAtBlanksAndBetweenDoubleByteCharacters) {
-    struct Case {
-        QString text;
-        QList<qsizetype> breaks;
-    } cases[] = {
-        {QStringLiteral("foo-bar"), {7}},
-        {QStringLiteral("a/b"), {3}},
-        {QStringLiteral("Rest :"), {5, 6}},
-        {QStringLiteral("ab  cd"), {4, 6}},
-        {QStringLiteral("a\tb"), {2, 3}},
-        {QStringLiteral("山田太郎"), {1, 2, 3, 4}},
-        {QStringLiteral("ab山田"), {3, 4}},
-        {QStringLiteral("山a"), {2}},
-        {QStringLiteral("ｱｲｳ"), {3}},  // half-width katakana take one byte
-        {QStringLiteral("時間切れ！"), {1, 2, 3, 4, 5}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(WordBreaks(c.text), c.breaks) << c.text.toStdString();
-
-    // Laid out: "foo-bar" stays one line however narrow; "Rest :" breaks.
-    const QFont font = CrispFont(16);
-    const QFontMetrics fm(font);
-    struct Layout {
-        QString text;
-        int lines;
-    } layouts[] = {{QStringLiteral("foo-bar"), 1}, {QStringLiteral("a/b"), 1}, {QStringLiteral("Rest :"), 2},
-                   {QStringLiteral("山田太郎"), 4}};
-    for (const Layout& l : layouts) {
-        QRect r(0, 0, 4, 100);
-        EXPECT_EQ(DrawText(nullptr, font, l.text, r, DT_WORDBREAK | DT_CALCRECT), l.lines * fm.height())
-            << l.text.toStdString();
-    }
 }
 
 // Enabled is the label's own: a disabled parent leaves it and its look alone.

@@ -1,7 +1,11 @@
 // What a window manager or another program would ask of our windows, for
 // the end-to-end scripts (xdotool has neither):
 //   xrequest close WINDOW   sends WM_DELETE_WINDOW, the close box's request;
-//   xrequest clipboard      prints the CLIPBOARD text as UTF-8;
+//   xrequest clipboard [SELECTION]
+//                           prints the CLIPBOARD (or PRIMARY ...) text as UTF-8;
+//   xrequest clear [SELECTION]
+//                           empties the CLIPBOARD (or PRIMARY ...): takes it
+//                           and lets it go with the connection;
 //   xrequest panel HEIGHT   keeps a dock of that height along the top of the
 //                           screen, as a desktop's panel, until killed.
 #include <xcb/xcb.h>
@@ -40,13 +44,13 @@ int Close(xcb_connection_t* c, xcb_window_t window) {
     return 0;
 }
 
-int Clipboard(xcb_connection_t* c, xcb_screen_t* screen) {
+int Clipboard(xcb_connection_t* c, xcb_screen_t* screen, const char* selection) {
     const xcb_window_t me = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, me, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       screen->root_visual, 0, nullptr);
     const xcb_atom_t into = Atom(c, "XREQUEST_CLIPBOARD");
     const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
-    xcb_convert_selection(c, me, Atom(c, "CLIPBOARD"), utf8, into, XCB_CURRENT_TIME);
+    xcb_convert_selection(c, me, Atom(c, selection), utf8, into, XCB_CURRENT_TIME);
     xcb_flush(c);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -72,6 +76,19 @@ int Clipboard(xcb_connection_t* c, xcb_screen_t* screen) {
     return 1;
 }
 
+// The owner's window goes with the connection, and the selection with it.
+int Clear(xcb_connection_t* c, xcb_screen_t* screen, const char* selection) {
+    const xcb_window_t me = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, me, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, 0, nullptr);
+    const xcb_atom_t atom = Atom(c, selection);
+    xcb_set_selection_owner(c, me, atom, XCB_CURRENT_TIME);
+    auto cookie = xcb_get_selection_owner(c, atom);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(c, cookie, nullptr), &std::free);
+    return reply && reply->owner == me ? 0 : 1;
+}
+
 int Panel(xcb_connection_t* c, xcb_screen_t* screen, int height) {
     const xcb_window_t w = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->black_pixel};
@@ -95,10 +112,14 @@ int Panel(xcb_connection_t* c, xcb_screen_t* screen, int height) {
 
 int main(int argc, char* argv[]) {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (!((what == "close" && argc == 3) || (what == "clipboard" && argc == 2) || (what == "panel" && argc == 3))) {
-        std::fprintf(stderr, "usage: xrequest close WINDOW | xrequest clipboard | xrequest panel HEIGHT\n");
+    const bool selection = (what == "clipboard" || what == "clear") && (argc == 2 || argc == 3);
+    if (!((what == "close" && argc == 3) || selection || (what == "panel" && argc == 3))) {
+        std::fprintf(stderr,
+                     "usage: xrequest close WINDOW | xrequest clipboard [SELECTION] | xrequest clear [SELECTION] | "
+                     "xrequest panel HEIGHT\n");
         return 64;
     }
+    const char* selectionName = argc == 3 ? argv[2] : "CLIPBOARD";
     int screenNumber = 0;
     xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(c)) {
@@ -109,7 +130,8 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
     const int code = what == "close"   ? Close(c, xcb_window_t(std::strtoul(argv[2], nullptr, 0)))
                      : what == "panel" ? Panel(c, it.data, std::atoi(argv[2]))
-                                       : Clipboard(c, it.data);
+                     : what == "clear" ? Clear(c, it.data, selectionName)
+                                       : Clipboard(c, it.data, selectionName);
     xcb_disconnect(c);
     return code;
 }

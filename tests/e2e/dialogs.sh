@@ -49,42 +49,17 @@ expect() {
 keys_to() {
   local id=$1
   shift
-  xdotool windowfocus "$id"
-  sleep 0.1
+  focus_window "$id"
   xdotool key "$@"
 }
 
-by_keys() {
-  keys_to "$win" "alt+$1"
-  sleep 0.3
-  xdotool key "$2"
-}
+by_keys() { menu_keys "$win" "$1" "$2"; }
+by_mouse() { menu_mouse "$1" "$2"; }
 
-# A popup menu: a visible override-redirect window of the program's class
-# (it has no name).
-popup() {
-  local i id
-  for ((i = 0; i < 40; i++)); do
-    for id in $(xdotool search --onlyvisible --class '^Zelumo$' 2>/dev/null); do
-      [ "$id" != "$win" ] || continue
-      xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && { echo "$id"; return 0; }
-    done
-    sleep 0.05
-  done
-  return 1
-}
-
-by_mouse() {
-  xdotool mousemove --window "$win" "$1" $((menu / 2)) click 1
-  local menu
-  menu=$(popup) || fail "no popup menu under x=$1"
-  sleep 0.2
-  xdotool mousemove --window "$menu" 40 "$2" click 1
-}
-
+# stays_open REGEX WHY: the window is still open half a second after WHY.
+shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 stays_open() {
-  sleep 0.5
-  xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || fail "$1 closed by $2"
+  holds 0.5 shown "$1" || fail "$1 closed by $2"
   alive "$2"
 }
 
@@ -136,9 +111,14 @@ by_keys h r
 id=$(expect "$readme" 493 258)
 shot readme
 # The player moves and resizes it, then closes it with the close box.
+placed() {
+  local WINDOW X Y WIDTH HEIGHT SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$2" ]
+}
 xdotool windowmove "$id" 100 120
 xdotool windowsize "$id" 400 300
-sleep 0.3
+wait_for 3 placed "$id" "100,120 400x300" || fail "Read Me was not moved and resized"
 "$xrequest" close "$id" || fail "close request to the Read Me window"
 wait_gone "$readme" 2 || fail "Read Me still visible after a close request"
 alive "Read Me, close request"
@@ -149,7 +129,6 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 [ "$X,$Y ${WIDTH}x$HEIGHT" = "100,120 400x300" ] || fail "Read Me came back at $X,$Y ${WIDTH}x$HEIGHT"
 # Asked for again while open: still the one window, where it was.
 by_keys h r
-sleep 0.5
 count=$(xdotool search --name "$readme" 2>/dev/null | wc -l)
 [ "$count" -eq 1 ] || fail "$count windows named Read Me"
 eval "$(xdotool getwindowgeometry --shell "$id")"
@@ -158,7 +137,6 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 # The main window is still in use with the Read Me window open: the menu
 # works (Easy by mouse), and Game > Quit ends the program.
 by_mouse $title_x_option $item_y_easy
-sleep 0.3
 by_mouse $title_x_game 32  # Quit, the second item
 ended
 [ -f Zelumo.Rnk ] || fail "no ranking file written on Quit"

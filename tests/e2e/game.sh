@@ -25,20 +25,17 @@ names=("Player One" "山田太郎")
 elapsed=()
 for g in 0 1; do
   start=$(date +%s.%N)
-  for sq in ${games[$g]}; do
-    col=${sq%,*} row=${sq#*,}
-    xdotool mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24)) click 1
-    sleep 0.02
-  done
+  # shellcheck disable=SC2086 # one square a word
+  click_squares "$win" ${games[$g]}
   dialog=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog after game $((g + 1))"
   elapsed+=("$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { printf "%.2f", a - b }')")
   shot "result-$g"
   # OK has the focus; Tab reaches the name box and selects the pre-filled name.
-  # Keys go to the focused window through XTEST, as a keyboard's would.
-  xdotool windowfocus "$dialog"
+  # Keys go to the focused window through XTEST, as a keyboard's would, and
+  # in the order they were typed.
+  focus_window "$dialog"
   xdotool key Tab
   xdotool type --delay 30 "${names[$g]}"
-  sleep 0.2
   xdotool key Return
   wait_gone 'Congratulations' || fail "result dialog still open"
 done

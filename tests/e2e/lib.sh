@@ -1,12 +1,41 @@
-# Shared by the end-to-end tests: helpers around xdotool for the real
+# Shared by the end-to-end tests (and the benchmarks and screenshot that run
+# the real program): helpers around xdotool for the real
 # program, on top of scripts/lib/x11.sh (start_x [--wm], stop_x, scratch,
-# at_exit, wait_window, wait_end). Source it; it adds launch, shot, fail,
-# menu_quit, ended and, for a real window manager, frame_of.
+# at_exit, wait_window, wait_gone, wait_end). Source it; it adds
+#   launch, shot, fail, ended          the program and its end
+#   click_squares, square_at           clicks on the board
+#   wait_for, holds, focus_window      waits for a condition
+#   menu_keys, menu_mouse, menu_quit   menu commands
+# and, for a real window manager, frame_of.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/x11.sh"
 
 E2E_ARTIFACTS="${E2E_ARTIFACTS:-$(pwd)/e2e-artifacts}"
-mkdir -p "$E2E_ARTIFACTS"
+
+# The board as laid out in the client area below the menu bar ($menu rows,
+# from launch): the container at 8,32, its one-pixel bevel, 48-pixel squares.
+BOARD_LEFT=8 BOARD_TOP=32 SQUARE=48
+
+# square_at COL ROW: sets SX SY, the window-relative centre of a square.
+square_at() {
+  SX=$((BOARD_LEFT + 1 + ($1 - 1) * SQUARE + SQUARE / 2))
+  SY=$((${menu:?launch first} + BOARD_TOP + 1 + ($2 - 1) * SQUARE + SQUARE / 2))
+}
+
+# click_squares WINDOW COL,ROW...: clicks the squares in turn, all in one
+# xdotool call; the X server keeps the clicks in order. A pause between
+# clicks, as a quick player's, leaves the program time for its clock: a
+# flood of clicks would hold back its ticks.
+click_squares() {
+  local w=$1 sq args=()
+  shift
+  for sq in "$@"; do
+    square_at "${sq%,*}" "${sq#*,}"
+    [ ${#args[@]} -eq 0 ] || args+=(sleep 0.1)
+    args+=(mousemove --window "$w" "$SX" "$SY" click --delay 0 1)
+  done
+  [ ${#args[@]} -eq 0 ] || xdotool "${args[@]}"
+}
 
 # frame_of WINDOW: sets FX FY FW FH, the outer rectangle of the window's
 # frame on the root, from the client's place and _NET_FRAME_EXTENTS.
@@ -34,7 +63,10 @@ launch() {
   menu=$((HEIGHT - 233))
 }
 
-shot() { import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true; }
+shot() {
+  mkdir -p "$E2E_ARTIFACTS"
+  import -window root "$E2E_ARTIFACTS/$1.png" 2>/dev/null || true
+}
 
 fail() {
   echo "FAIL: $*"
@@ -42,15 +74,83 @@ fail() {
   exit 1
 }
 
-# menu_quit WINDOW: Game > Quit by access letters, as a keyboard would.
-# Without a window manager the window must be given the focus first.
-menu_quit() {
-  xdotool windowfocus "$1"
-  sleep 0.1
-  xdotool key alt+g
-  sleep 0.3
-  xdotool key q
+# wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds,
+# for at most SECONDS (fractions too); returns 1 if it never did.
+wait_for() {
+  local polls i
+  polls=$(awk -v s="$1" 'BEGIN { printf "%d", s * 20 }')
+  shift
+  for ((i = 0; i < polls; i++)); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  "$@"
 }
+
+# holds SECONDS COMMAND...: COMMAND still succeeds after SECONDS of asking;
+# returns 1 as soon as it fails. For what must not happen, such as a window
+# closing on a key that should do nothing.
+holds() {
+  local polls i
+  polls=$(awk -v s="$1" 'BEGIN { printf "%d", s * 20 }')
+  shift
+  for ((i = 0; i < polls; i++)); do
+    "$@" || return 1
+    sleep 0.05
+  done
+  "$@"
+}
+
+# focus_window WINDOW: gives it the keyboard focus and waits until it has it
+# (2 s at most; without a window manager it comes at once).
+focus_window() {
+  xdotool windowfocus "$1" 2>/dev/null || true
+  wait_for 2 e2e_has_focus "$1" || true
+}
+e2e_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# menu_popup: prints the open popup menu, a visible override-redirect window
+# of the program's class other than $win; waits up to 3 s for one.
+menu_popup() { wait_for 3 e2e_find_popup; }
+e2e_find_popup() {
+  local id
+  for id in $(xdotool search --onlyvisible --class '^Zelumo$' 2>/dev/null); do
+    [ "$id" != "$win" ] || continue
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && { echo "$id"; return 0; }
+  done
+  return 1
+}
+e2e_unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+# menu_keys WINDOW LETTER ITEM: a menu command by access letters, as a
+# keyboard gives it (Alt+LETTER, then ITEM); returns once the menu has
+# closed, which it does as the command runs. Tries twice, in case the first
+# keys reached a window that was still giving up the focus.
+menu_keys() {
+  local w=$1 popup attempt
+  for attempt in 1 2; do
+    focus_window "$w"
+    xdotool key "alt+$2"
+    popup=$(menu_popup) && break
+  done
+  [ -n "$popup" ] || fail "Alt+$2 opened no menu"
+  xdotool key "$3"
+  wait_for 3 e2e_unmapped "$popup" || fail "the menu stayed open after $3"
+}
+
+# menu_mouse TITLE_X ITEM_Y: clicks the menu title at TITLE_X on the main
+# window's menu bar, then the item ITEM_Y rows down its popup; returns once
+# the menu has closed.
+menu_mouse() {
+  local popup
+  xdotool mousemove --window "$win" "$1" $((menu / 2)) click 1
+  popup=$(menu_popup) || fail "no popup menu under x=$1"
+  xdotool mousemove --window "$popup" 40 "$2" click 1
+  wait_for 3 e2e_unmapped "$popup" || fail "the menu under x=$1 stayed open"
+}
+
+# menu_quit WINDOW: Game > Quit by access letters, as a keyboard would.
+menu_quit() { menu_keys "$1" g q; }
 
 # ended [SECONDS]: waits for the program $pid to end; fails unless it ended
 # with code 0. Clears pid.

@@ -17,15 +17,17 @@ sound_libraries() { grep -oE 'lib(canberra|gio-2\.0)\.so[^ ]*' "/proc/$pid/maps"
 [ -z "$(sound_libraries)" ] || fail "loaded at start-up, before any beep: $(sound_libraries)"
 
 # The clock's digits, before and after clicking two neighbouring cells
-# (one of them at least is a tile).
+# (one of them at least is a tile): they change within 2.2 s.
 clock() { import -window "$win" -crop 46x27+158+$((menu + 2)) +repage "$work/clock-$1.png"; }
+ticked() {
+  clock after
+  local diff
+  diff=$(compare -metric AE "$work/clock-before.png" "$work/clock-after.png" null: 2>&1 || true)
+  [ "${diff%% *}" != "0" ]
+}
 clock before
-xdotool mousemove --window "$win" $((8 + 1 + 24)) $((menu + 32 + 1 + 24)) click 1
-xdotool mousemove --window "$win" $((8 + 1 + 48 + 24)) $((menu + 32 + 1 + 24)) click 1
-sleep 2.2
-clock after
-diff=$(compare -metric AE "$work/clock-before.png" "$work/clock-after.png" null: 2>&1 || true)
-[ "${diff%% *}" != "0" ] || fail "the clock did not start"
+click_squares "$win" 1,1 2,1
+wait_for 2.2 ticked || fail "the clock did not start"
 shot play
 
 # Help > About beeps as it opens.

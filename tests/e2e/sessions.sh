@@ -11,6 +11,7 @@
 set -euo pipefail
 program=$1
 solver=$2
+xrequest=$3
 . "$(dirname "$0")/lib.sh"
 pid=
 others=()
@@ -32,24 +33,27 @@ run_game() {
 }
 
 # win WINDOW GAME NAME [enter]: clicks the solution of deal GAME, types NAME
-# into the result dialog and, with "enter", closes it with Enter.
+# into the result dialog and, with "enter", closes it with Enter. Without,
+# it returns once the dialog has taken the name: Shift+Home then selects it,
+# which makes it the PRIMARY selection.
 win() {
-  local w=$1 g=$2 name=$3 sq col row dialog i
+  local w=$1 g=$2 name=$3 dialog
   xdotool windowraise "$w"
-  for sq in ${games[$g]}; do
-    col=${sq%,*} row=${sq#*,}
-    xdotool mousemove --window "$w" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24)) click 1
-    sleep 0.02
-  done
+  # shellcheck disable=SC2086 # one square a word
+  click_squares "$w" ${games[$g]}
   dialog=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog for $name"
-  xdotool windowfocus "$dialog"
+  focus_window "$dialog"
   xdotool key Tab
   xdotool type --delay 30 "$name"
-  sleep 0.2
-  [ "${4:-}" = enter ] || return 0
-  xdotool key Return
-  wait_gone 'Congratulations' || fail "result dialog for $name still open"
+  if [ "${4:-}" = enter ]; then
+    xdotool key Return
+    wait_gone 'Congratulations' || fail "result dialog for $name still open"
+  else
+    xdotool key shift+Home
+    wait_for 5 selected "$name" || fail "the result dialog did not take the name $name"
+  fi
 }
+selected() { [ "$("$xrequest" clipboard PRIMARY 2>/dev/null)" = "$1" ]; }
 
 # The file: 90 lines with CR LF; line N (from 0) without its CR.
 check_file() {
@@ -82,15 +86,15 @@ run_game &
 second_pid=$!
 others=("$first_pid" "$second_pid")
 second_win=
-for ((i = 0; i < 300; i++)); do
+other_window() {
   second_win=$(xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -vx "$first_win" | head -n1 || true)
-  [ -n "$second_win" ] && break
-  sleep 0.05
-done
-[ -n "$second_win" ] || fail "no second window"
+  [ -n "$second_win" ]
+}
+wait_for 15 other_window || fail "no second window"
 # Side by side: the second copy to the top left corner.
 xdotool windowmove "$second_win" 0 0
-sleep 0.3
+at_origin() { [ "$(xdotool getwindowgeometry "$second_win" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p')" = 0,0 ]; }
+wait_for 3 at_origin || fail "the second copy did not move aside"
 shot copies
 
 win "$first_win" 0 "First Copy" enter

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -17,6 +16,7 @@
 #include "forms/dialogs/Read.h"
 #include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
+#include "support/NextModal.h"
 
 namespace {
 
@@ -42,35 +42,29 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
     const testsupport::BeepCounter beeps;
     std::vector<QPointer<QWidget>> boxes;
     for (int i = 0; i < 2; ++i) {
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            auto* box = qobject_cast<TAboutBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            seen = true;
-            EXPECT_EQ(box, AboutBox);
-            EXPECT_EQ(box->parentWidget(), nullptr);
-            EXPECT_EQ(box->size(), QSize(157, 121));
-            EXPECT_LE((box->frameGeometry().center() - ScreenCentre()).manhattanLength(), 1);
-            EXPECT_EQ(box->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-            EXPECT_EQ(box->ProductName->Caption(), QStringLiteral("Zelumo"));
-            EXPECT_EQ(box->Version->Caption(), QStringLiteral("Version 1.00"));
-            EXPECT_EQ(box->Comments->Caption(), QStringLiteral("Nuvrak Software"));
-            EXPECT_FALSE(box->ProgramIcon->pixmap().isNull());
-            EXPECT_TRUE(box->OKButton->isDefault());
-            // The earlier box is gone before this one opens.
-            for (auto& earlier : boxes) EXPECT_TRUE(earlier.isNull());
-            boxes.emplace_back(box);
-            // Escape leaves it open.
-            QTest::keyClick(box, Qt::Key_Escape);
-            QApplication::processEvents();
-            EXPECT_TRUE(box->isVisible());
-            EXPECT_EQ(QApplication::activeModalWidget(), box);
-            QTest::mouseClick(box->OKButton, Qt::LeftButton);
-        });
-        MainForm->About->trigger();
-        EXPECT_TRUE(seen);
+        testsupport::WithNextModal<TAboutBox>(
+            [&](TAboutBox* box) {
+                EXPECT_EQ(box, AboutBox);
+                EXPECT_EQ(box->parentWidget(), nullptr);
+                EXPECT_EQ(box->size(), QSize(157, 121));
+                EXPECT_LE((box->frameGeometry().center() - ScreenCentre()).manhattanLength(), 1);
+                EXPECT_EQ(box->windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+                EXPECT_EQ(box->ProductName->Caption(), QStringLiteral("Zelumo"));
+                EXPECT_EQ(box->Version->Caption(), QStringLiteral("Version 1.00"));
+                EXPECT_EQ(box->Comments->Caption(), QStringLiteral("Nuvrak Software"));
+                EXPECT_FALSE(box->ProgramIcon->pixmap().isNull());
+                EXPECT_TRUE(box->OKButton->isDefault());
+                // The earlier box is gone before this one opens.
+                for (auto& earlier : boxes) EXPECT_TRUE(earlier.isNull());
+                boxes.emplace_back(box);
+                // Escape leaves it open.
+                QTest::keyClick(box, Qt::Key_Escape);
+                QApplication::processEvents();
+                EXPECT_TRUE(box->isVisible());
+                EXPECT_EQ(QApplication::activeModalWidget(), box);
+                QTest::mouseClick(box->OKButton, Qt::LeftButton);
+            },
+            [] { MainForm->About->trigger(); });
         EXPECT_EQ(AboutBox, nullptr);
     }
     EXPECT_EQ(beeps.Count(), 2);
@@ -82,15 +76,14 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
 TEST_F(Windows, ClockRunsWhileAboutIsOpen) {
     MainForm->Timer->SetInterval(1000);
     int during = -1;
-    QTimer::singleShot(0, [&] {
-        QWidget* box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        // The first tick is due after a second; a busy machine may bring it later.
-        for (int waited = 0; MainForm->ElapsedSeconds() < 1 && waited < 3000; waited += 10) QTest::qWait(10);
-        during = MainForm->ElapsedSeconds();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    MainForm->About->trigger();
+    testsupport::WithNextModal(
+        [&](QWidget* box) {
+            // The first tick is due after a second; a busy machine may bring it later.
+            for (int waited = 0; MainForm->ElapsedSeconds() < 1 && waited < 3000; waited += 10) QTest::qWait(10);
+            during = MainForm->ElapsedSeconds();
+            QTest::keyClick(box, Qt::Key_Return);
+        },
+        [] { MainForm->About->trigger(); });
     MainForm->Timer->SetInterval(0);
     EXPECT_GE(during, 1);
     EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("00%1").arg(MainForm->ElapsedSeconds()));
@@ -98,12 +91,12 @@ TEST_F(Windows, ClockRunsWhileAboutIsOpen) {
 
 TEST_F(Windows, AboutClosesWithEnter) {
     QPointer<QWidget> box;
-    QTimer::singleShot(0, [&] {
-        box = QApplication::activeModalWidget();
-        ASSERT_NE(box, nullptr);
-        QTest::keyClick(box, Qt::Key_Return);
-    });
-    MainForm->About->trigger();
+    testsupport::WithNextModal(
+        [&](QWidget* modal) {
+            box = modal;
+            QTest::keyClick(modal, Qt::Key_Return);
+        },
+        [] { MainForm->About->trigger(); });
     EXPECT_TRUE(box.isNull());
 }
 
@@ -218,13 +211,12 @@ TEST_F(Windows, F3DealsFromTheReadMeButNotThroughAModalBox) {
         if (!c.modal) {
             QTest::keyClick(RdMe->Memo, Qt::Key_F3);
         } else {
-            QTimer::singleShot(0, [] {
-                QWidget* box = QApplication::activeModalWidget();
-                ASSERT_NE(box, nullptr);
-                QTest::keyClick(box, Qt::Key_F3);
-                QTest::keyClick(box, Qt::Key_Return);
-            });
-            MainForm->About->trigger();
+            testsupport::WithNextModal(
+                [](QWidget* box) {
+                    QTest::keyClick(box, Qt::Key_F3);
+                    QTest::keyClick(box, Qt::Key_Return);
+                },
+                [] { MainForm->About->trigger(); });
         }
         EXPECT_EQ(MainForm->TimeCaption(), c.after);
     }

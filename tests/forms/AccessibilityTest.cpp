@@ -93,7 +93,7 @@ protected:
             EXPECT_EQ(tile->role(), QAccessible::Button) << "tile " << n;
             EXPECT_EQ(tile->text(QAccessible::Name), form_->Tile(n)->Caption()) << "tile " << n;
             EXPECT_EQ(tile->text(QAccessible::Description),
-                      game::AtHome(form_->Cells(), n) ? QStringLiteral("home") : QString())
+                      testsupport::AtHome(form_->Cells(), n) ? QStringLiteral("home") : QString())
                 << "tile " << n;
         }
     }
@@ -155,12 +155,12 @@ TEST_F(Accessibility, TileChangesAreAnnounced) {
     for (int i = 0; i < 200 && changes < 3; ++i) {
         const int n = Movable();
         std::map<int, bool> before;
-        for (int t = 1; t <= 15; ++t) before[t] = game::AtHome(form_->Cells(), t);
+        for (int t = 1; t <= 15; ++t) before[t] = testsupport::AtHome(form_->Cells(), t);
         log.Clear();
         ClickTile(n);
         if (closer.Closed()) break;  // solved: a new deal changes everything
         for (int t = 1; t <= 15; ++t) {
-            const bool changed = before[t] != game::AtHome(form_->Cells(), t);
+            const bool changed = before[t] != testsupport::AtHome(form_->Cells(), t);
             changes += changed;
             EXPECT_EQ(log.Count(form_->Tile(t), QAccessible::DescriptionChanged), changed ? 1 : 0) << "tile " << t;
         }

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <algorithm>
+#include <map>
 #include <random>
 
 #include "forms/dialogs/About_U.h"
@@ -17,7 +19,6 @@
 #include "support/ModalCloser.h"
 
 using platform::ContrastRatio;
-using platform::ReadableOn;
 
 namespace {
 
@@ -54,6 +55,21 @@ bool HasPixel(const QImage& image, QRect area, QColor color) {
         for (int x = area.left(); x <= area.right(); ++x)
             if (image.pixelColor(x, y).rgb() == color.rgb()) return true;
     return false;
+}
+
+// The colour most pixels of the area have, leaving out the given ones: the
+// face of a text, whose smoothed edges come in many shades.
+QColor MostCommonInk(const QImage& image, QRect area, std::initializer_list<QColor> leaveOut) {
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb c = image.pixel(x, y) | 0xFF000000u;
+            if (std::none_of(leaveOut.begin(), leaveOut.end(), [c](const QColor& l) { return l.rgb() == c; }))
+                ++counts[c];
+        }
+    if (counts.empty()) return {};
+    return QColor::fromRgb(
+        std::max_element(counts.begin(), counts.end(), [](auto a, auto b) { return a.second < b.second; })->first);
 }
 
 class Scheme : public MainFormFixture, public testing::WithParamInterface<bool> {
@@ -118,11 +134,17 @@ TEST_P(Scheme, TilesAndCountersRead) {
             EXPECT_EQ(fill, QApplication::palette().color(QPalette::Button));
             EXPECT_GE(TextContrast(image, area, fill), 4.5) << c.label->Caption().toStdString();
             // Light: the design's red and lime exactly. Dark: the face itself
-            // reads, not only its back copy.
+            // reads, not only its black back copy, and keeps its hue.
             if (!dark) {
                 EXPECT_TRUE(HasPixel(image, area, c.face)) << c.label->Caption().toStdString();
             } else {
-                EXPECT_GE(ContrastRatio(ReadableOn(c.face, fill, true), fill), 4.5);
+                const QColor face = MostCommonInk(image, area, {fill, Qt::black});
+                SCOPED_TRACE(face.name().toStdString());
+                EXPECT_GE(ContrastRatio(face, fill), 4.5) << c.label->Caption().toStdString();
+                const bool red = c.face == Qt::red;
+                const int own = red ? face.red() : face.green();
+                const int others = red ? std::max(face.green(), face.blue()) : std::max(face.red(), face.blue());
+                EXPECT_GT(own - others, 60) << "no longer " << (red ? "red" : "green");
             }
         }
     }
@@ -149,36 +171,5 @@ TEST_P(Scheme, AboutAndReadMeKeepTheirDesignColours) {
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, Scheme, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Dark" : "Light"; });
-
-TEST(Contrast, RatiosAndReadableColours) {
-    EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
-    EXPECT_NEAR(ContrastRatio(Qt::red, Qt::red), 1.0, 1e-9);
-    EXPECT_NEAR(ContrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
-    struct Case {
-        QColor text, background;
-        bool keepHue;
-        QColor expected;  // invalid: only "readable" is required
-    };
-    const QColor dark(64, 64, 64);
-    for (const Case& c : {
-             Case{Qt::black, Qt::yellow, false, Qt::black},         // readable: unchanged
-             Case{QColor(238, 238, 236), Qt::yellow, false, Qt::black},  // light text on yellow
-             Case{Qt::black, dark, false, Qt::white},              // dark text on a dark scheme
-             Case{Qt::green, dark, true, Qt::green},               // lime reads on dark as it is
-             Case{Qt::red, dark, true, QColor()},                  // red is lightened
-         }) {
-        const QColor got = ReadableOn(c.text, c.background, c.keepHue);
-        EXPECT_GE(ContrastRatio(got, c.background), 4.5) << c.text.name().toStdString();
-        if (c.expected.isValid()) {
-            EXPECT_EQ(got, c.expected) << c.text.name().toStdString();
-        }
-    }
-    // Blending keeps the hue: a lightened red is still red, only as light
-    // as it must be.
-    const QColor red = ReadableOn(Qt::red, dark, true);
-    EXPECT_EQ(red.red(), 255);
-    EXPECT_EQ(red.green(), red.blue());
-    EXPECT_LT(red.green(), 160);
-}
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
+
+#include "game/Shuffle.h"
 
 #include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
@@ -27,7 +31,7 @@ TEST_F(MainFormTest, StartsWithAShuffledBoardAndAStoppedClock) {
     EXPECT_EQ(form_->Timer->Interval(), 0);
     EXPECT_EQ(form_->IsStarted(), 0);
     EXPECT_EQ(form_->ElapsedSeconds(), 0);
-    EXPECT_GT(game::CountNotHome(form_->Cells()), 0);
+    EXPECT_GT(testsupport::NotHome(form_->Cells()), 0);
     for (int n = 1; n <= 15; ++n) EXPECT_EQ(form_->Tile(n)->Caption(), QString::number(n));
     ExpectConsistent();
 }
@@ -105,7 +109,7 @@ TEST_F(MainFormTest, ClickingTheEmptySquareOnlyBeeps) {
     const game::Board before = form_->Cells();
     const testsupport::BeepCounter beeps;
 
-    ClickAt(form_->Panel, QPoint(game::PanelLeft(blank.col, 48) + 24, game::PanelTop(blank.row, 48) + 24));
+    ClickAt(form_->Panel, PlaceOf(blank) + QPoint(24, 24));
 
     EXPECT_EQ(beeps.Count(), 1);
     EXPECT_EQ(form_->Cells(), before);
@@ -125,7 +129,7 @@ TEST_F(MainFormTest, LevelsChangeWhatTheTilesShow) {
     EXPECT_EQ(form_->Level(), 1);
     EXPECT_FALSE(form_->Hard->isChecked());
     for (int n = 1; n <= 15; ++n)
-        EXPECT_EQ(form_->Tile(n)->Caption(), game::AtHome(form_->Cells(), n) ? "!" : QString::number(n));
+        EXPECT_EQ(form_->Tile(n)->Caption(), testsupport::AtHome(form_->Cells(), n) ? "!" : QString::number(n));
 
     form_->Easy->trigger();
     EXPECT_EQ(form_->Level(), 0);
@@ -219,7 +223,7 @@ TEST_F(MainFormTest, SolvingWithOneClickEndsTheGameAndDealsAnew) {
     ClickTile(15);
 
     EXPECT_EQ(beeps.Count(), 1);
-    EXPECT_GT(game::CountNotHome(form_->Cells()), 0);
+    EXPECT_GT(testsupport::NotHome(form_->Cells()), 0);
     EXPECT_EQ(form_->IsStarted(), 0);
     EXPECT_EQ(form_->Timer->Interval(), 0);
     EXPECT_EQ(form_->TimeCaption(), "000");
@@ -246,15 +250,26 @@ TEST_F(MainFormTest, QuitClosesLikeTheCloseBox) {
 
 using MainFormStart = testsupport::InTempDir;
 
+// The deal is seeded with the time in whole seconds: two windows started in
+// the same second deal the same board, the one the generator deals from that
+// second's seed.
 TEST_F(MainFormStart, SameSecondDealsTheSameBoard) {
-    // Retry if the second turned over between the two windows.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto t0 = std::time(nullptr);
+    bool compared = false;
+    for (int attempt = 0; attempt < 5 && !compared; ++attempt) {
+        // Start just after a second turns over, so that both fit in it.
+        for (const std::time_t last = std::time(nullptr); std::time(nullptr) == last;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::time_t t0 = std::time(nullptr);
         TMainForm a, b;
         if (std::time(nullptr) != t0) continue;
         EXPECT_EQ(a.Cells(), b.Cells());
-        break;
+        game::Random random(static_cast<std::uint32_t>(t0));
+        game::Board expected;
+        game::Deal(expected, random);
+        EXPECT_EQ(a.Cells(), expected);
+        compared = true;
     }
+    ASSERT_TRUE(compared) << "no two windows were started within one second";
 }
 
 }  // namespace

@@ -8,10 +8,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
-#include <QClipboard>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QShortcut>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +24,7 @@
 #include "support/BeepCounter.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainFormFixture.h"
+#include "support/NextModal.h"
 
 namespace {
 
@@ -70,23 +68,13 @@ struct Seen {
     int place = -1;
 };
 
+using testsupport::WithNextModal;
+
 class ScoresForms : public MainWindowTest {
 protected:
     // Lets the clock tick `seconds` times.
     static void Tick(int seconds) {
         for (int i = 0; i < seconds; ++i) MainForm->TimerTimer();
-    }
-
-    // Arms a handler for the next modal window, then runs `action`.
-    static void WithModal(const std::function<void(QWidget*)>& handle, const std::function<void()>& action) {
-        bool handled = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* modal = QApplication::activeModalWidget();
-            handled = modal != nullptr;
-            if (modal) handle(modal);
-        });
-        action();
-        EXPECT_TRUE(handled) << "no modal window came up";
     }
 
     static Seen Look(TMsgBox* box) {
@@ -109,16 +97,12 @@ protected:
         // The deal restarts the clock, so it comes first.
         DealThrough(MainForm->Reset, OneMoveFromSolved());
         Tick(seconds);
-        WithModal(
+        WithNextModal(
             [&](QWidget* modal) {
                 auto* box = qobject_cast<TMsgBox*>(modal);
                 ASSERT_NE(box, nullptr);
                 EXPECT_EQ(box, MsgBox);
                 inside(box);
-                if (box->isVisible()) {
-                    ADD_FAILURE() << "the dialog stayed open";
-                    box->accept();
-                }
             },
             [&] { MainForm->Panel15Click(); });
         EXPECT_EQ(MsgBox, nullptr);
@@ -197,11 +181,11 @@ TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
         MainForm->Panel5Click();  // cannot move: starts the clock, counts four
         ASSERT_EQ(MainForm->RestCaption(), QStringLiteral("04"));
         Tick(999);
-        WithModal(inside, [] { MainForm->TimerTimer(); });
+        WithNextModal(inside, [] { MainForm->TimerTimer(); });
     } else {
         DealThrough(MainForm->Reset, OneMoveFromSolved());
         Tick(c.seconds);
-        WithModal(inside, [] { MainForm->Panel15Click(); });
+        WithNextModal(inside, [] { MainForm->Panel15Click(); });
     }
     EXPECT_EQ(seen.caption, c.caption);
     EXPECT_EQ(seen.message1, c.message1);
@@ -345,7 +329,7 @@ TEST_F(ScoresForms, LongNamesAreCutAtTheNameBoxAndShowInTheScoreboard) {
     // A name of some megabytes still draws: the start of it, clipped.
     Table()[0][1].Name = std::string(8 << 20, 'W');
     QImage cell;
-    WithModal(
+    WithNextModal(
         [&](QWidget* modal) {
             auto* sb = qobject_cast<TScoreboard*>(modal);
             ASSERT_NE(sb, nullptr);
@@ -381,40 +365,6 @@ TEST_F(ScoresForms, AHugeNameKeptThroughWinsStillLoads) {
     EXPECT_LE(static_cast<long long>(ReadBytes(Path("Zelumo.Rnk")).size()), scores::kMaxRankingFile);
 }
 
-TEST_F(ScoresForms, RunningOutOfMemoryInAHandlerIsShownInTheErrorBox) {
-    bool after = false;
-    EXPECT_FALSE(platform::Guarded([&] {
-        throw std::bad_alloc();
-        after = true;
-    }));
-    EXPECT_FALSE(after);
-    EXPECT_TRUE(platform::Guarded([] {}));
-    EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"メモリが不足しています."}));
-}
-
-TEST_F(ScoresForms, AHugeMessageShowsItsStartAndCopiesWhole) {
-    // A stored time of a megabyte that is no number, as the error box gets it.
-    const std::string message = "'" + std::string(1 << 20, '7') + "x' は数値ではありません";
-    platform::SetErrorSink(nullptr);
-    QString shown;
-    WithModal(
-        [&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            shown = box->text();
-            // Its copy command (Ctrl+C, which e2e_files presses for real).
-            auto* copy = box->findChild<QShortcut*>();
-            ASSERT_NE(copy, nullptr);
-            Q_EMIT copy->activated();
-            box->accept();
-        },
-        [&] { platform::ShowException(platform::EConvertError(message)); });
-    EXPECT_EQ(shown.size(), 4097);
-    EXPECT_EQ(shown.left(4096), QString::fromStdString(message).left(4096));
-    EXPECT_EQ(shown.back(), QChar(0x2026));
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromStdString(message + ".")));
-}
-
 TEST_F(ScoresForms, NameBoxTakesInputMethodText) {
     Start();
     SolveAt(59, [&](TMsgBox* box) {
@@ -440,7 +390,7 @@ TEST_F(ScoresForms, ScoreboardOpensOnTheLevelsTabWithTheEntries) {
     Table()[1][2] = {};
     Table()[1][3].Name = "\x8e\x52\x93\x63";
     const testsupport::BeepCounter beeps;
-    WithModal(
+    WithNextModal(
         [&](QWidget* modal) {
             auto* sb = qobject_cast<TScoreboard*>(modal);
             ASSERT_NE(sb, nullptr);
@@ -496,7 +446,7 @@ TEST_F(ScoresForms, ScoreboardOpensOnTheLevelsTabWithTheEntries) {
 
 TEST_F(ScoresForms, ScoreboardColumnsFollowTheWidthWhichHasALowerLimit) {
     Start();
-    WithModal(
+    WithNextModal(
         [&](QWidget* modal) {
             auto* sb = qobject_cast<TScoreboard*>(modal);
             ASSERT_NE(sb, nullptr);
@@ -536,11 +486,11 @@ TEST_F(ScoresForms, TimeOutWhileTheScoreboardIsOpenShowsTheResultOverIt) {
     Tick(999);
     bool resultCameUp = false, boardStillOpen = false;
     QString boardCaption;
-    WithModal(
+    WithNextModal(
         [&](QWidget* modal) {
             auto* sb = qobject_cast<TScoreboard*>(modal);
             ASSERT_NE(sb, nullptr);
-            WithModal(
+            WithNextModal(
                 [&](QWidget* inner) {
                     auto* box = qobject_cast<TMsgBox*>(inner);
                     resultCameUp = box != nullptr && box->windowTitle() == QStringLiteral("(T T)  残念無念！");
@@ -663,7 +613,7 @@ TEST_F(ScoresForms, AnUnchangedTableInAReadOnlyFileClosesQuietly) {
 // 1 px grid lines, so the rows fill it exactly and nothing shows under 10th.
 TEST_F(ScoresForms, ScoreboardGridIsLaidOutAsDesigned) {
     Start();
-    WithModal(
+    WithNextModal(
         [&](QWidget* modal) {
             auto* sb = qobject_cast<TScoreboard*>(modal);
             ASSERT_NE(sb, nullptr);

@@ -7,7 +7,7 @@
 namespace testsupport {
 
 // A board from its 16 play cells read row by row, 0 for the blank.
-inline game::Board FromRows(std::initializer_list<int> rows) {
+inline game::Board FromRows(const std::vector<int>& rows) {
     game::Board b;
     for (auto& c : b) c.fill(game::Wall);
     auto it = rows.begin();
@@ -15,6 +15,7 @@ inline game::Board FromRows(std::initializer_list<int> rows) {
         for (int col = 1; col <= 4; ++col) b[col][row] = *it++;
     return b;
 }
+inline game::Board FromRows(std::initializer_list<int> rows) { return FromRows(std::vector<int>(rows)); }
 
 // The play cells row by row, as a player reads the board.
 inline std::vector<int> Rows(const game::Board& b) {
@@ -22,6 +23,16 @@ inline std::vector<int> Rows(const game::Board& b) {
     for (int row = 1; row <= 4; ++row)
         for (int col = 1; col <= 4; ++col) out.push_back(b[col][row]);
     return out;
+}
+
+// Tile n stands on its home square: the n-th cell read row by row.
+inline bool AtHome(const game::Board& b, int n) { return Rows(b)[std::size_t(n - 1)] == n; }
+
+// Tiles away from their home squares.
+inline int NotHome(const game::Board& b) {
+    int away = 0;
+    for (int n = 1; n <= 15; ++n) away += !AtHome(b, n);
+    return away;
 }
 
 // Where the blank is.

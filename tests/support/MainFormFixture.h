@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,8 +10,6 @@
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
-#include "game/Geometry.h"
-#include "game/Texts.h"
 #include "platform/ErrorBox.h"
 #include "support/Boards.h"
 #include "support/TempDir.h"
@@ -64,21 +63,25 @@ protected:
     }
     void ClickTile(int n) { ClickAt(form_->Tile(n), form_->Tile(n)->rect().center()); }
 
-    game::Square SquareOfPanel(int n) const {
-        const platform::TPanel* p = form_->Tile(n);
-        return game::SquareAt(p->x(), p->y(), p->width(), p->height());
-    }
+    // Where the tile on (col, row) stands in the board container, as laid
+    // out: squares of 48 pixels inside the container's one-pixel bevel.
+    static QPoint PlaceOf(int col, int row) { return {1 + 48 * (col - 1), 1 + 48 * (row - 1)}; }
+    static QPoint PlaceOf(game::Square sq) { return PlaceOf(sq.col, sq.row); }
 
-    // Every panel stands on the square that holds its tile; the rest text counts.
+    // The board holds 0 to 15 once each; every panel stands on the square
+    // holding its tile and is yellow exactly when home; the rest counter
+    // reads the tiles away in two digits.
     void ExpectConsistent() const {
-        const game::Board& b = form_->Cells();
-        ASSERT_TRUE(game::IsValid(b));
-        for (int n = 1; n <= 15; ++n) {
-            const game::Square sq = SquareOfPanel(n);
-            EXPECT_EQ(b[sq.col][sq.row], n) << "panel " << n;
-            EXPECT_EQ(form_->Tile(n)->Color(), game::AtHome(b, n) ? platform::clYellow : platform::clBtnFace);
+        std::vector<int> rows = testsupport::Rows(form_->Cells());
+        for (int i = 0; i < 16; ++i) {
+            const int v = rows[std::size_t(i)];
+            if (v == game::Blank) continue;
+            EXPECT_EQ(form_->Tile(v)->pos(), PlaceOf(i % 4 + 1, i / 4 + 1)) << "panel " << v;
+            EXPECT_EQ(form_->Tile(v)->Color(), v == i + 1 ? platform::clYellow : platform::clBtnFace) << "panel " << v;
         }
-        EXPECT_EQ(form_->RestCaption().toStdString(), game::RestText(game::CountNotHome(b)));
+        EXPECT_EQ(form_->RestCaption(), QString::asprintf("%02d", testsupport::NotHome(form_->Cells())));
+        std::sort(rows.begin(), rows.end());
+        for (int v = 0; v < 16; ++v) ASSERT_EQ(rows[std::size_t(v)], v) << "the board lost or doubled a tile";
     }
 
     QStringList Captions() const {

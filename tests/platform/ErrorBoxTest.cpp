@@ -1,0 +1,63 @@
+// The standard error box: what a handler's escaping error shows, and a
+// message too long to show whole.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QShortcut>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/ErrorBox.h"
+#include "platform/Errors.h"
+#include "support/NextModal.h"
+
+namespace {
+
+// The boxes' texts go to `shown` instead of the screen.
+class ErrorBox : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::SetErrorSink([this](const std::string& text) { shown.push_back(text); });
+    }
+    void TearDown() override { platform::SetErrorSink(nullptr); }
+
+    std::vector<std::string> shown;
+};
+
+TEST_F(ErrorBox, RunningOutOfMemoryInAHandlerIsShown) {
+    bool after = false;
+    EXPECT_FALSE(platform::Guarded([&] {
+        throw std::bad_alloc();
+        after = true;
+    }));
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(platform::Guarded([] {}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"メモリが不足しています."}));
+}
+
+TEST_F(ErrorBox, AHugeMessageShowsItsStartAndCopiesWhole) {
+    // A stored time of a megabyte that is no number, as the error box gets it.
+    const std::string message = "'" + std::string(1 << 20, '7') + "x' は数値ではありません";
+    platform::SetErrorSink(nullptr);
+    QString text;
+    testsupport::WithNextModal<QMessageBox>(
+        [&](QMessageBox* box) {
+            text = box->text();
+            // Its copy command (Ctrl+C, which e2e_files presses for real).
+            auto* copy = box->findChild<QShortcut*>();
+            ASSERT_NE(copy, nullptr);
+            Q_EMIT copy->activated();
+            box->accept();
+        },
+        [&] { platform::ShowException(platform::EConvertError(message)); });
+    EXPECT_EQ(text.size(), 4097);
+    EXPECT_EQ(text.left(4096), QString::fromStdString(message).left(4096));
+    EXPECT_EQ(text.back(), QChar(0x2026));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QString::fromStdString(message + ".")));
+}
+
+}  // namespace
