@@ -7,6 +7,7 @@
 #include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
 #include "platform/ErrorBox.h"
+#include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Signals.h"
 #include "platform/Widgets.h"
@@ -25,19 +26,6 @@ public:
     }
 };
 
-// The session is ending (a signal): open boxes close as by their close box,
-// so a result dialog enters its result, then the main window closes the
-// usual way, which saves, or stays open if the save fails.
-void CloseForSignal() {
-    for (int i = 0; i < 16; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == MainForm) break;
-        modal->close();
-        if (QApplication::activeModalWidget() == modal) break;
-    }
-    if (MainForm) MainForm->close();
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -47,6 +35,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELUMO_APP_ID));
     QApplication::setWindowIcon(ProgramIconSet());
     platform::InstallFontSubstitutions();
+    platform::IgnoreFileSizeSignal();
     // When the display goes away, Qt ends the process with exit(): the
     // results of the run still reach the file.
     std::atexit([] {
@@ -56,7 +45,7 @@ int main(int argc, char* argv[]) {
     // program still ends normally.
     platform::Guarded([&app] {
         MainForm = new TMainForm();
-        platform::OnEndSignals(MainForm, CloseForSignal);
+        platform::OnEndSignals(MainForm, [] { MainForm->EndSession(); });
         // Logging out: the session manager asks us to save before it ends us.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, MainForm,
                          [] { platform::Guarded([] { MainForm->FormClose(); }); });
@@ -66,9 +55,10 @@ int main(int argc, char* argv[]) {
         MainForm->show();
         app.exec();
     });
+    const int status = MainForm ? MainForm->ExitStatus() : 0;
     delete RdMe;
     RdMe = nullptr;
     delete MainForm;
     MainForm = nullptr;
-    return 0;
+    return status;
 }

@@ -134,13 +134,34 @@ QString AnsiToQString(const std::string& bytes) {
     return out;
 }
 
+namespace {
+
+// A kana typed as base and voicing mark is one character of the code page,
+// so marks are composed with what they follow. Nothing else is normalised:
+// the old forms of kanji (U+F900 …) have codes of their own, which a
+// normalisation would trade for the standard forms.
+QString ComposeMarks(const QString& text) {
+    const QList<uint> points = text.toUcs4();
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < points.size();) {
+        qsizetype end = i + 1;
+        while (end < points.size() && QChar::isMark(char32_t(points[end]))) ++end;
+        const QString cluster = QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + i), end - i);
+        out += end - i > 1 ? cluster.normalized(QString::NormalizationForm_C) : cluster;
+        i = end;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string QStringToAnsi(const QString& text) {
     std::string out;
     out.reserve(std::size_t(text.size()));
-    // Composed first: a kana typed as base and voicing mark is one character
-    // of the code page. Then one code point at a time, so that a character
-    // the encoder refuses costs only itself.
-    const QList<uint> points = text.normalized(QString::NormalizationForm_C).toUcs4();
+    // One code point at a time, so that a character the encoder refuses
+    // costs only itself.
+    const QList<uint> points = ComposeMarks(text).toUcs4();
     for (uint point : points) {
         const char32_t c = LookAlike(char32_t(point));
         if (c < 0x80) {

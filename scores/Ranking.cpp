@@ -1,14 +1,7 @@
 #include "scores/Ranking.h"
 
-#include <sys/stat.h>
-
-#include <optional>
-#include <unistd.h>
-
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
-#include <QLockFile>
 
 #include "game/Texts.h"
 #include "platform/Errors.h"
@@ -19,6 +12,8 @@ namespace scores {
 
 namespace {
 
+constexpr int kLines = kLevels * kPlaces * 3;
+
 std::string& Field(rnk& entry, int field) {
     return field == 0 ? entry.Time : field == 1 ? entry.Name : entry.Date;
 }
@@ -27,25 +22,32 @@ const std::string& Field(const rnk& entry, int field) {
     return field == 0 ? entry.Time : field == 1 ? entry.Name : entry.Date;
 }
 
-// How a file loaded: not at all (the defaults), into all 90 fields with
-// lines to spare (more than a save writes back), or exactly.
-enum class Loaded { Defaults, WithMore, Whole };
+[[noreturn]] void CannotOpen(const std::string& name) {
+    throw platform::EFOpenError("ﾌｧｲﾙ " + name + " は開けません");
+}
+[[noreturn]] void CannotCreate(const std::string& name) {
+    throw platform::EFCreateError("ﾌｧｲﾙ " + name + " を作成できません");
+}
 
-Loaded LoadFrom(RankingTable& ranking, const QString& fileName, const QString& shownName, const DateSource& today) {
-    ranking = RankingTable{};
-    // Only a file we cannot open at all means "no table yet"; a FIFO, a
-    // device or a folder is no table either.
-    if (!platform::CanOpenRegularFile(fileName)) {
-        SetDefaultRanking(ranking, today);
-        return Loaded::Defaults;
-    }
+// The table from a file's bytes. A short file raises the list's index
+// error; the fields read before it keep their text.
+void Fill(RankingTable& ranking, const std::string& bytes) {
     platform::TStringList lines;
-    lines.LoadFromFile(fileName, shownName);
+    lines.SetText(bytes);
     for (int level = 0; level < kLevels; ++level)
         for (int place = 0; place < kPlaces; ++place)
             for (int field = 0; field < 3; ++field)
                 Field(ranking[level][place], field) = lines[LineOf(level, place, field)];
-    return lines.Count() > kLevels * kPlaces * 3 ? Loaded::WithMore : Loaded::Whole;
+}
+
+// The table gives these bytes back, line ends aside: nothing in them is
+// lost by a save (no NUL, no lines beyond the 90th; CR CR LF makes twice
+// as many lines).
+bool LoadsWhole(const std::string& bytes) {
+    if (bytes.find('\0') != std::string::npos) return false;
+    platform::TStringList lines;
+    lines.SetText(bytes);
+    return lines.Count() == kLines;
 }
 
 platform::TStringList Lines(const RankingTable& ranking) {
@@ -56,30 +58,30 @@ platform::TStringList Lines(const RankingTable& ranking) {
     return lines;
 }
 
-// Enough to tell whether the file changed: its content where it can be
+// Enough to tell whether the file changed: its content where it could be
 // read, else which file it is and when it was last written.
-std::string Fingerprint(const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return "none";
-    if (const auto bytes = platform::ReadRegularFile(path))
-        return "data:" + QCryptographicHash::hash(QByteArrayView(bytes->data(), qsizetype(bytes->size())),
+std::string Fingerprint(const platform::FileRead& file) {
+    switch (file.kind) {
+    case platform::FileKind::Missing: return "none";
+    case platform::FileKind::Unreachable: return "unreachable";
+    default: break;
+    }
+    if (file.complete)
+        return "data:" + QCryptographicHash::hash(QByteArrayView(file.bytes.data(), qsizetype(file.bytes.size())),
                                                   QCryptographicHash::Sha256)
                              .toHex()
                              .toStdString();
-    return "other:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
-           ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
-           std::to_string(st.st_mode);
+    return "other:" + std::to_string(file.device) + ":" + std::to_string(file.inode) + ":" +
+           std::to_string(file.size) + ":" + std::to_string(file.modifiedNs) + ":" + std::to_string(file.mode);
 }
 
-bool IsRegularFile(const QString& path) {
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-int LineCount(const std::string& bytes) {
-    platform::TStringList lines;
-    lines.SetText(bytes);
-    return std::min(lines.Count(), kLevels * kPlaces * 3);
+// The last name of a path and the folder it is in.
+std::pair<platform::Folder, std::string> Split(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    const int slash = bytes.lastIndexOf('/');
+    if (slash < 0) return {platform::Folder::Current(), bytes.toStdString()};
+    return {platform::Folder::At(slash == 0 ? std::string("/") : bytes.left(slash).toStdString()),
+            bytes.mid(slash + 1).toStdString()};
 }
 
 }  // namespace
@@ -98,7 +100,7 @@ void SetDefaultRanking(RankingTable& ranking, const DateSource& today) {
 }
 
 void LoadRanking(RankingTable& ranking, const QString& fileName, const DateSource& today) {
-    LoadFrom(ranking, fileName, fileName, today);
+    RankingStore(fileName).Load(ranking, today);
 }
 
 void SaveRanking(const RankingTable& ranking, const QString& fileName) { Lines(ranking).SaveToFile(fileName); }
@@ -119,17 +121,35 @@ void InsertEntry(RankingTable& ranking, int level, int place, std::string time, 
     table[place] = rnk{std::move(time), std::move(name), std::move(date)};
 }
 
-RankingStore::RankingStore() : RankingStore(QDir::current().absoluteFilePath(kRankingFile)) {}
+RankingStore::RankingStore() : RankingStore(platform::Folder::Current(), kRankingFile.toStdString()) {}
 
-RankingStore::RankingStore(QString path) : path_(std::move(path)) {}
+RankingStore::RankingStore(const QString& path) {
+    auto [folder, name] = Split(path);
+    folder_ = std::move(folder);
+    name_ = std::move(name);
+}
+
+RankingStore::RankingStore(platform::Folder folder, std::string name)
+    : folder_(std::move(folder)), name_(std::move(name)) {}
 
 void RankingStore::Load(RankingTable& ranking, const DateSource& today) {
     entered_.clear();
-    seen_ = Fingerprint(path_);
-    // Until the table is read whole, the file holds more than we would
-    // write: lines after the 90th (CR CR LF ends make twice as many) too.
-    keepOld_ = IsRegularFile(path_);
-    keepOld_ = LoadFrom(ranking, path_, kRankingFile, today) != Loaded::Whole && keepOld_;
+    ranking = RankingTable{};
+    const platform::FileRead file = platform::ReadFile(folder_, name_, kMaxRankingFile);
+    seen_ = Fingerprint(file);
+    // Until the table is read whole, the file holds more than a save would
+    // write back.
+    keepOld_ = file.kind == platform::FileKind::Regular;
+    // Only a file we cannot open at all means "no table yet"; a FIFO, a
+    // device, a folder or a chain of links the system refuses is no table
+    // either.
+    if (!file.opened) {
+        SetDefaultRanking(ranking, today);
+        return;
+    }
+    if (!file.complete) CannotOpen(name_);
+    Fill(ranking, file.bytes);
+    keepOld_ = !LoadsWhole(file.bytes);
 }
 
 void RankingStore::Enter(RankingTable& ranking, int level, int place, std::string time, std::string name,
@@ -139,70 +159,57 @@ void RankingStore::Enter(RankingTable& ranking, int level, int place, std::strin
     InsertEntry(ranking, level, place, std::move(time), std::move(name), std::move(date));
 }
 
-void RankingStore::Save(RankingTable& ranking) {
-    // Another copy of the game saving at the same moment waits its turn; a
-    // lock left by a killed copy is stale at once and taken over.
-    QLockFile lock(path_ + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    lock.tryLock(5000);  // without it (a read-only folder) the save still runs
+void RankingStore::Save(RankingTable& ranking, const std::function<void()>& idle) {
+    // Another copy saving at the same moment goes first, however long it
+    // takes while it lives; one that died has let go already. Where no lock
+    // can be made at all (a read-only folder) the save goes on without.
+    const platform::FileLock lock(folder_, name_ + ".lock", std::chrono::seconds(30), idle);
+    if (lock.Result() == platform::FileLock::State::TimedOut) CannotCreate(name_);
 
+    const platform::FileRead file = platform::ReadFile(folder_, name_, kMaxRankingFile);
     RankingTable out = ranking;
     bool keep = keepOld_;
-    const std::string now = Fingerprint(path_);
-    if (now != seen_) {
+    if (Fingerprint(file) != seen_) {
         // Someone else wrote the file since: take theirs and put ours in.
-        RankingTable theirs;
-        std::optional<Loaded> loaded;
-        try {
-            loaded = LoadFrom(theirs, path_, kRankingFile, [] { return std::string(); });
-        } catch (const platform::Exception&) {
-        }
-        keep = loaded != Loaded::Whole && now != "none";
-        if (loaded && *loaded != Loaded::Defaults) {
-            for (const Result& r : entered_) {
-                int place = 0;
-                int reached = 0;
-                try {
-                    place = FindRankIndex(theirs, r.level, platform::StrToInt(r.time), &reached);
-                } catch (const platform::EConvertError&) {
-                    // A stored time that is no number: placed where the search stopped.
-                    place = reached;
-                }
-                InsertEntry(theirs, r.level, place, r.time, r.name, r.date);
+        keep = file.kind == platform::FileKind::Regular && !(file.complete && LoadsWhole(file.bytes));
+        if (file.complete) {
+            RankingTable theirs;
+            bool filled = true;
+            try {
+                Fill(theirs, file.bytes);
+            } catch (const platform::Exception&) {
+                filled = false;
             }
-            out = theirs;
+            if (filled) {
+                for (const Result& r : entered_) {
+                    int place = 0;
+                    int reached = 0;
+                    try {
+                        place = FindRankIndex(theirs, r.level, platform::StrToInt(r.time), &reached);
+                    } catch (const platform::EConvertError&) {
+                        // A stored time that is no number: placed where the search stopped.
+                        place = reached;
+                    }
+                    InsertEntry(theirs, r.level, place, r.time, r.name, r.date);
+                }
+                out = theirs;
+            }
         }
     }
-    if (keep) KeepBackup();
-    Lines(out).SaveToFile(path_, kRankingFile, BackupPath());
+    const std::string bytes = Lines(out).Text();
+    if (!(file.complete && file.bytes == bytes)) {
+        if (keep && file.kind == platform::FileKind::Regular && !platform::KeepBackup(folder_, name_, file))
+            CannotCreate(name_);
+        platform::WriteFile(folder_, name_, bytes, name_);
+    }
     ranking = out;
     entered_.clear();
     keepOld_ = false;
-    seen_ = Fingerprint(path_);
+    seen_ = Fingerprint(platform::ReadFile(folder_, name_, kMaxRankingFile));
 }
 
-void RankingStore::KeepBackup() const {
-    const QString backup = BackupPath();
-    const QString target = platform::FollowLinks(path_);
-    if (!IsRegularFile(target)) return;
-    struct stat st {};
-    const bool backupExists = ::lstat(QFile::encodeName(backup).constData(), &st) == 0;
-    if (const auto bytes = platform::ReadRegularFile(target)) {
-        // Never a worse copy over a better one.
-        if (backupExists) {
-            const auto kept = platform::ReadRegularFile(backup);
-            if (!kept || LineCount(*kept) >= LineCount(*bytes)) return;
-        }
-        try {
-            platform::WriteWholeFile(backup, *bytes);
-        } catch (const platform::Exception&) {
-            // No room for a copy: the save itself will tell.
-        }
-    } else if (!backupExists) {
-        // Unreadable or too large to copy: a second name keeps it, as the
-        // save then puts a new file in its place.
-        (void)::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData());
-    }
+std::string RankingStore::Rescue(const RankingTable& ranking) const {
+    return platform::WriteRescueFile(kRankingFile.toStdString(), Lines(ranking).Text());
 }
 
 }  // namespace scores

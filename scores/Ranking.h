@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "platform/Files.h"
+
 // The ten best clear times of each level and the file that keeps them.
 // No windows here; the fields are code page 932 bytes as the file holds them.
 namespace scores {
@@ -28,6 +30,14 @@ using RankingTable = std::array<std::array<rnk, kPlaces>, kLevels>;
 
 // The file lies in the current directory, under this bare name.
 inline const QString kRankingFile = QStringLiteral("Zelumo.Rnk");
+
+// The longest name the result dialog takes; a longer name kept from the
+// table is cut there, so a win never copies a huge name.
+constexpr int kMaxNameLength = 32767;
+// The largest ranking file read. Every file a save writes is read back: what
+// a loaded file held (each field only moves or drops out) plus at most
+// thirty new entries of the longest name, two bytes a character.
+constexpr long long kMaxRankingFile = platform::kMaxTextFile + 30LL * (2 * kMaxNameLength + 32);
 
 using DateSource = std::function<std::string()>;
 // Today's date text.
@@ -54,38 +64,43 @@ int FindRankIndex(const RankingTable& ranking, int level, std::int32_t t, int* r
 // puts the new entry there. A place of kNoPlace or more changes nothing.
 void InsertEntry(RankingTable& ranking, int level, int place, std::string time, std::string name, std::string date);
 
-// The ranking file of one run: the file by the absolute path it had at
-// start-up, the results this run entered, and a save that loses neither
-// another copy's results nor a table that could not be read.
+// The ranking file of one run: the file in the folder the game started in,
+// held by its handle, the results this run entered, and a save that loses
+// neither another copy's results nor a table that could not be read.
 class RankingStore {
 public:
-    // The file in the current directory.
+    // Zelumo.Rnk in the current folder.
     RankingStore();
-    explicit RankingStore(QString path);
+    // The file at `path`.
+    explicit RankingStore(const QString& path);
+    RankingStore(platform::Folder folder, std::string name);
 
-    const QString& Path() const { return path_; }
-    // Zelumo.Rnk.bak beside it.
-    QString BackupPath() const { return path_ + QStringLiteral(".bak"); }
+    // This run entered results that are not in the file yet.
     bool Unsaved() const { return !entered_.empty(); }
 
     // LoadRanking, which also notes what was on disk.
     void Load(RankingTable& ranking, const DateSource& today = Today);
     // InsertEntry, which also notes the result for the save.
     void Enter(RankingTable& ranking, int level, int place, std::string time, std::string name, std::string date);
-    // SaveRanking under a lock file beside the file. When the file changed
-    // on disk since it was read, it is read again and this run's results
-    // are placed into it anew. A file that did not load completely is kept
-    // as the backup first. On success `ranking` is what the file now holds.
-    void Save(RankingTable& ranking);
+    // SaveRanking under a lock file beside the file, waiting for another
+    // copy's save as long as it lives (calling `idle` meanwhile), up to a
+    // bound. When the file changed on disk since it was read, it is read
+    // again and this run's results are placed into it anew. A file that did
+    // not load completely is kept as a backup first; without a backup
+    // nothing is written. A file that already holds these bytes is left
+    // alone. On success `ranking` is what the file now holds.
+    void Save(RankingTable& ranking, const std::function<void()>& idle = {});
+    // The table in a rescue file of its own; its path, or empty.
+    std::string Rescue(const RankingTable& ranking) const;
 
 private:
     struct Result {
         int level;
         std::string time, name, date;
     };
-    void KeepBackup() const;
 
-    QString path_;
+    platform::Folder folder_;
+    std::string name_;
     // What the file was when last read or written (see Fingerprint).
     std::string seen_;
     // The file on disk is one that did not load completely.

@@ -16,7 +16,7 @@ play=(
 )
 test=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick faketime e2fsprogs
+  xvfb xauth x11-utils xdotool imagemagick faketime e2fsprogs dosfstools fusefat
   clang libclang-rt-14-dev
   # A sound server to hear the beeps, a screen reader's bus, dark themes,
   # a window manager for the end-to-end tests.

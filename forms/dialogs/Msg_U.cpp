@@ -1,7 +1,5 @@
 #include "forms/dialogs/Msg_U.h"
 
-#include <limits>
-
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,8 +46,9 @@ TMsgBox::TMsgBox(QWidget* owner)
     OKButton->setGeometry(98, 114, 76, 25);
     Message1 = MakeLabel(this, QStringLiteral("クリア所要時間 ： 050sec"), 16, {0, 10, 272, 16}, Qt::AlignHCenter);
     NameEdit = new QLineEdit(this);
-    // No length limit: a long stored name comes back whole.
-    NameEdit->setMaxLength(std::numeric_limits<int>::max());
+    // Room for any name a player types; a longer stored name is cut here,
+    // so that a win never copies it whole.
+    NameEdit->setMaxLength(scores::kMaxNameLength);
     NameEdit->setGeometry(10, 88, 252, 20);
     Message2 = MakeLabel(this, QStringLiteral("あなたの順位はランク外です。"), 16, {0, 40, 272, 16}, Qt::AlignHCenter);
     NameLabel = MakeLabel(this, QStringLiteral("◇あなたの名前は？◇"), 15, {4, 70, 147, 15}, Qt::AlignLeft);
@@ -122,7 +121,8 @@ void TMsgBox::FormCreate() {
 }
 
 void TMsgBox::FormClose() {
-    if (RankIndex >= scores::kNoPlace) return;
+    if (RankIndex >= scores::kNoPlace || Entered) return;
+    Entered = true;
     const QString typed = NameEdit->text();
     std::string name = typed == PrefilledText ? PrefilledName : LineToAnsi(typed);
     TMainFormView& form = MainFormView();

@@ -27,6 +27,8 @@ public:
 
 public Q_SLOTS:
     void FormCreate();
+    // Enters a placed result, with the name in the box; once only, however
+    // the dialog ends (closed, or the session ending under it).
     void FormClose();
 
 protected:
@@ -46,6 +48,7 @@ private:
     // name goes back with its own bytes.
     std::string PrefilledName;
     QString PrefilledText;
+    bool Entered = false;
 };
 
 extern TMsgBox* MsgBox;

@@ -1,8 +1,11 @@
 #include "forms/main/Zelumo_U.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include "forms/dialogs/About_U.h"
 #include "forms/dialogs/Msg_U.h"
@@ -15,6 +18,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 
+#include <cstdio>
 #include <ctime>
 
 using namespace platform;
@@ -151,26 +155,84 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // A failed save keeps the window open and the game going.
-    if (Guarded([this] { FormClose(); }))
+    // A second close while the first waits for another copy's lock.
+    if (saving_) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    bool saved = ending_ ? SaveForEnd() : Guarded([this] { FormClose(); });
+    // The session ended while the error box was open: once more, quietly.
+    if (!saved && ending_ && exitStatus_ == 0) saved = SaveForEnd();
+    closing_ = false;
+    // A failed save keeps the window open only for results it would lose.
+    if (saved || ending_ || !Store.Unsaved())
         event->accept();
     else
         event->ignore();
 }
 
-void TMainForm::FormClose() { Store.Save(Ranking); }
+void TMainForm::FormClose() {
+    // Waiting for another copy's save, the window still paints; the clock
+    // and the player wait.
+    saving_ = true;
+    const auto done = qScopeGuard([this] { saving_ = false; });
+    Store.Save(Ranking, [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    });
+}
 
 void TMainForm::EnterResult(int level, int place, std::string time, std::string name, std::string date) {
     Store.Enter(Ranking, level, place, std::move(time), std::move(name), std::move(date));
 }
 
-void TMainForm::SaveUnsavedQuietly() noexcept {
-    if (!Store.Unsaved()) return;
+bool TMainForm::SaveForEnd() noexcept {
+    std::string error;
     try {
         Store.Save(Ranking);
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    exitStatus_ = 1;
+    try {
+        std::string line = "Zelumo: " + error;
+        if (Store.Unsaved()) {
+            const std::string rescue = Store.Rescue(Ranking);
+            line += rescue.empty() ? "; this run's results are lost" : "; the table is kept in " + rescue;
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
     } catch (...) {
         // Nobody is left to tell.
     }
+    return false;
+}
+
+void TMainForm::SaveUnsavedQuietly() noexcept {
+    try {
+        if (MsgBox) MsgBox->FormClose();
+    } catch (...) {
+    }
+    if (Store.Unsaved()) SaveForEnd();
+}
+
+void TMainForm::EndSession() {
+    ending_ = true;
+    FinishEnding();
+}
+
+void TMainForm::FinishEnding() {
+    // Each box's own loop ends once this returns; the window closes after.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
+        QTimer::singleShot(0, this, [this] { FinishEnding(); });
+        return;
+    }
+    // Inside the close already (its error box was open): it goes on there.
+    if (!closing_) close();
 }
 
 void TMainForm::QuitClick() { close(); }
@@ -290,6 +352,7 @@ void TMainForm::HardClick() {
 }
 
 void TMainForm::TimerTimer() {
+    if (saving_) return;
     ++Elapsed;
     if (Elapsed >= game::TimeLimit) GameOver();
     SetCaption(TimeLabel, game::TimeText(Elapsed));

@@ -61,10 +61,18 @@ public:
     const scores::RankingTable& RankingTable() const override { return Ranking; }
     // A result won in this run: into the table, and kept for the save.
     void EnterResult(int level, int place, std::string time, std::string name, std::string date) override;
-    // Writes the table now if this run entered results it has not saved;
-    // for an end that runs no close handler (the display going away).
-    // Raises nothing.
+    // For an end that runs no close handler (the display going away): an
+    // open result dialog enters its result, then results not yet saved are
+    // written, or kept in a rescue file. Raises nothing.
     void SaveUnsavedQuietly() noexcept;
+    // The session is ending (a signal): every open box closes as by its
+    // close box, a result dialog entering its result, then the window closes
+    // and saves. Nobody is there to answer an error box: a failed save
+    // keeps the results in a rescue file and the run ends with status 1.
+    void EndSession();
+    // What the program returns: 0, or 1 when results could not be saved at
+    // the end.
+    int ExitStatus() const { return exitStatus_; }
 
     const game::Board& Cells() const { return Board; }
     int ElapsedSeconds() const { return Elapsed; }
@@ -119,6 +127,14 @@ private:
     scores::RankingTable Ranking{};
     // The file in the folder the game started in.
     scores::RankingStore Store;
+
+    // A save at the end, when no error box can be answered.
+    bool SaveForEnd() noexcept;
+    void FinishEnding();
+    bool ending_ = false;
+    bool closing_ = false;
+    bool saving_ = false;
+    int exitStatus_ = 0;
 };
 
 extern TMainForm* MainForm;

@@ -3,10 +3,12 @@
 # - a file from another machine (code page 932 names with kanji, half-width
 #   katakana and trail bytes 0x5C; CR LF) survives start and Game > Quit
 #   byte for byte;
-# - with the directory made read-only, Quit (and the close box) keep the
-#   window open and show the error box naming the file, the old file stays
-#   as it was; once the directory is writable again, Quit writes the file
-#   and the program ends with code 0.
+# - with the directory made read-only and nothing won in the run: Quit ends
+#   the game at once where the file already holds the table as it would be
+#   written (nothing to write); where it would be written anew (LF line
+#   ends), a close request shows the error box naming the file and, nothing
+#   being lost, the game still ends, the old file as it was; once the
+#   directory is writable again, Quit writes the file with CR LF.
 # File modes do not stop root: as root the program runs as nobody, or, where
 # that cannot work, the directory is made immutable. Exits 77 (skipped) only
 # when neither can make the directory unwritable.
@@ -109,13 +111,20 @@ unlock() {
   esac
 }
 
-cd "$data"
-if [ "$mode" = nobody ]; then
-  launch as_nobody "$top/bin/Zelumo"
-else
-  launch "$program"
-fi
-lock
+# start_in_data: the program in the data directory, as the mode allows.
+start_in_data() {
+  cd "$data"
+  if [ "$mode" = nobody ]; then
+    launch as_nobody "$top/bin/Zelumo"
+  else
+    launch "$program"
+  fi
+}
+# put_file FILE: FILE as the ranking file in the data directory.
+put_file() {
+  cp "$1" "$data/Zelumo.Rnk"
+  [ "$mode" != nobody ] || chown nobody:nogroup "$data/Zelumo.Rnk"
+}
 
 # box: the error box, a second visible window named Zelumo.
 box() {
@@ -127,40 +136,47 @@ box() {
   done
   return 1
 }
+
+# Nothing won, the file as a save would write it: nothing to write, no box.
+start_in_data
+lock
+menu_quit "$win"
+ended
+cmp "$sjis" "$data/Zelumo.Rnk" || fail "the file changed in a read-only directory"
+[ "$(ls -A "$data" | wc -l)" -eq 1 ] || fail "left behind: $(ls -A "$data")"
+echo "read-only directory, nothing new: Quit ends the game, nothing written"
+
+# Nothing won, but the file would be written anew: the box, then the end.
+unlock
+tr -d '\r' <"$sjis" >"$top/lf.Rnk"
+put_file "$top/lf.Rnk"
+start_in_data
+lock
 want=$(printf '%s' 'ﾌｧｲﾙ Zelumo.Rnk を作成できません.')
-for how in "Game > Quit" "a close request"; do
-  if [ "$how" = "Game > Quit" ]; then menu_quit "$win"; else "$xrequest" close "$win" || fail "close request"; fi
-  id=$(box) || fail "$how in a read-only directory: no error box"
-  shot "error-box"
-  kill -0 "$pid" 2>/dev/null || fail "$how in a read-only directory ended the program"
-  # The box's text, through its copy command (Ctrl+C).
-  xdotool windowfocus "$id"
-  sleep 0.1
-  xdotool key ctrl+c
-  sleep 0.2
-  text=$("$xrequest" clipboard) || fail "could not read the error box's text"
-  grep -qxF "$want" <<<"$text" || fail "error box text: $text"
-  grep -qxF "Zelumo" <<<"$text" || fail "error box title: $text"
-  xdotool key Return
-  for ((i = 0; i < 40; i++)); do
-    xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qvx "$win" || break
-    sleep 0.05
-  done
-  xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qvx "$win" && fail "error box still open after Enter"
-  sleep 0.3
-  kill -0 "$pid" 2>/dev/null || fail "the program ended after the error box ($how)"
-  xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | grep -qx "$win" || fail "main window gone after $how"
-  cmp "$sjis" "$data/Zelumo.Rnk" || fail "the old file changed in a failed save"
-  [ "$(ls -A "$data" | wc -l)" -eq 1 ] || fail "left behind: $(ls -A "$data")"
-done
-echo "read-only directory: error box, window kept, old file untouched"
+"$xrequest" close "$win" || fail "close request"
+id=$(box) || fail "a close request in a read-only directory: no error box"
+shot "error-box"
+# The box's text, through its copy command (Ctrl+C).
+xdotool windowfocus "$id"
+sleep 0.1
+xdotool key ctrl+c
+sleep 0.2
+text=$("$xrequest" clipboard) || fail "could not read the error box's text"
+grep -qxF "$want" <<<"$text" || fail "error box text: $text"
+grep -qxF "Zelumo" <<<"$text" || fail "error box title: $text"
+xdotool key Return
+ended
+cmp "$top/lf.Rnk" "$data/Zelumo.Rnk" || fail "the old file changed in a failed save"
+[ "$(ls -A "$data" | wc -l)" -eq 1 ] || fail "left behind: $(ls -A "$data")"
+echo "read-only directory, nothing new: error box, then the game ends, old file untouched"
 
 unlock
+start_in_data
 menu_quit "$win"
 ended
 file=$data/Zelumo.Rnk
 [ "$(tr -cd '\n' <"$file" | wc -c)" -eq 90 ] || fail "not 90 lines"
 [ "$(grep -c $'\r$' "$file")" -eq 90 ] || fail "a line without CR LF"
-cmp "$sjis" "$file" || fail "the table written after the failed saves differs"
+cmp "$sjis" "$file" || fail "the table written after the failed save differs"
 [ "$(ls -A "$data" | wc -l)" -eq 1 ] || fail "left behind: $(ls -A "$data")"
 echo "e2e files: passed"

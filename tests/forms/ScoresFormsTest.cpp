@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <vector>
 
@@ -302,10 +304,10 @@ TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {
     EXPECT_EQ(Table()[0][1].Name, "a  b\x81\x60" "e?");
 }
 
-TEST_F(ScoresForms, LongNamesComeBackWholeAndShowInTheScoreboard) {
+TEST_F(ScoresForms, LongNamesAreCutAtTheNameBoxAndShowInTheScoreboard) {
     Start();
-    // Longer than a line edit holds by default (32,767 characters), with a
-    // byte that does not decode at its end.
+    // Longer than the name box holds (32,767 characters), with a byte that
+    // does not decode at its end.
     std::string longName;
     for (int i = 0; i < 30000; ++i) longName += "\x95\x5c";  // 表
     longName += std::string(10000, 'x') + "\x81";
@@ -315,10 +317,14 @@ TEST_F(ScoresForms, LongNamesComeBackWholeAndShowInTheScoreboard) {
         shown = box->NameEdit->text();
         ClickOK(box);
     });
-    EXPECT_EQ(shown.size(), 40001);
-    EXPECT_EQ(shown.right(2), QStringLiteral("x") + QChar(QChar::ReplacementCharacter));
-    // The pre-filled name went back unchanged, byte for byte.
-    EXPECT_EQ(Table()[0][0].Name, longName);
+    EXPECT_EQ(shown.size(), 32767);
+    // The new entry takes what the box held; the entry it pushed down keeps
+    // all of its bytes.
+    std::string cut;
+    for (int i = 0; i < 30000; ++i) cut += "\x95\x5c";
+    cut += std::string(2767, 'x');
+    EXPECT_EQ(Table()[0][0].Name, cut);
+    EXPECT_EQ(Table()[0][1].Name, longName);
 
     // A name of some megabytes still draws: the start of it, clipped.
     Table()[0][1].Name = std::string(8 << 20, 'W');
@@ -337,6 +343,26 @@ TEST_F(ScoresForms, LongNamesComeBackWholeAndShowInTheScoreboard) {
     for (int y = 0; y < cell.height(); ++y)
         for (int x = 0; x < cell.width(); ++x) dark += qGray(cell.pixel(x, y)) < 128;
     EXPECT_GT(dark, cell.width()) << "no text in the name cell";
+}
+
+// A huge stored name kept through wins: every file the game writes, the
+// next start reads.
+TEST_F(ScoresForms, AHugeNameKeptThroughWinsStillLoads) {
+    const std::string huge(9 << 20, 'N');
+    std::string text;
+    for (int l = 0; l < 3; ++l)
+        for (int p = 0; p < 10; ++p) text += DefaultTime(l, p) + "\r\n" + (l + p == 0 ? huge : "x") + "\r\n1998/05/21\r\n";
+    WriteBytes(Path("Zelumo.Rnk"), text);
+    TMainForm& w = Start();
+    ASSERT_TRUE(errors.empty());
+    for (int win = 0; win < 3; ++win) SolveAt(10 + win, [&](TMsgBox* box) { ClickOK(box); });
+    EXPECT_TRUE(w.close());
+
+    scores::RankingTable again;
+    scores::LoadRanking(again);
+    EXPECT_EQ(again[0][3].Name, huge);
+    EXPECT_EQ(again[0][0].Name.size(), std::size_t(scores::kMaxNameLength));
+    EXPECT_LE(static_cast<long long>(ReadBytes(Path("Zelumo.Rnk")).size()), scores::kMaxRankingFile);
 }
 
 TEST_F(ScoresForms, NameBoxTakesInputMethodText) {
@@ -526,7 +552,7 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
     WriteBytes(Path("Zelumo.Rnk"), old);
     TMainForm& w = Start();
     ASSERT_TRUE(errors.empty());
-    Table()[0][0].Name = "changed";
+    w.EnterResult(0, 0, "060", "changed", "1998/05/21");
 
     ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner));
     EXPECT_FALSE(w.close());
@@ -554,6 +580,31 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 18), "060\r\nchanged\r\n1998");
+}
+
+// With nothing won in this run, nothing is lost by a failed save: the box
+// says so and the game still ends. A table already on disk as it stands is
+// not written at all.
+TEST_F(ScoresForms, NothingNewNeverKeepsTheWindowOpen) {
+    ASSERT_EQ(::mkfifo(Path("Zelumo.Rnk").toLocal8Bit().constData(), 0644), 0);
+    {
+        TMainForm& w = Start();
+        EXPECT_TRUE(w.close());
+        EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"ﾌｧｲﾙ Zelumo.Rnk を作成できません."}));
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST_F(ScoresForms, AnUnchangedTableInAReadOnlyFileClosesQuietly) {
+    std::string text;
+    for (int l = 0; l < 3; ++l)
+        for (int p = 0; p < 10; ++p) text += DefaultTime(l, p) + "\r\nsomeone\r\n1998/05/21\r\n";
+    WriteBytes(Path("Zelumo.Rnk"), text);
+    ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner));
+    TMainForm& w = Start();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), text);
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     platform::TStringList lines;
     lines.SetText(bytes);
-    if (lines.Count() > 90) whole = false;
+    // More lines than a save writes back, or a NUL hiding the rest of them.
+    if (lines.Count() > 90 || bytes.find('\0') != std::string::npos) whole = false;
     store.Enter(played, 1, 0, "001", "Fuzz", "2026/12/14");
     store.Save(played);  // a writable folder: any failure is a fault
     if (whole == QFile::exists(game + ".bak")) std::abort();

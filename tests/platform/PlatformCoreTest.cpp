@@ -312,6 +312,23 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{QStringLiteral("a\U0001F600b"), "a?b"},
                       EncodeCase{QString(QChar(0xFFFD)), "?"}));
 
+// The old forms of kanji that an input method offers have codes of their
+// own in the code page; a normalisation would trade them for the standard
+// forms (U+FA19 for 神, 90 5F).
+TEST(Ansi, CompatibilityIdeographsKeepTheirOwnCodes) {
+    for (const char32_t old : {U'\uFA19', U'\uFA11', U'\uF929'}) {
+        const QString text = QString::fromUcs4(&old, 1);
+        const std::string bytes = platform::QStringToAnsi(text);
+        SCOPED_TRACE(QString::number(uint(old), 16).toStdString());
+        EXPECT_EQ(bytes.size(), 2u);
+        EXPECT_EQ(platform::AnsiToQString(bytes), text);
+    }
+    EXPECT_NE(platform::QStringToAnsi(QStringLiteral("\uFA19")), "\x90\x5f");
+    // Marks are still composed with what they follow, next to an old form.
+    EXPECT_EQ(platform::QStringToAnsi(QStringLiteral("\uFA19\u304b\u3099")),
+              platform::QStringToAnsi(QStringLiteral("\uFA19")) + "\x82\xaa");
+}
+
 TEST(Ansi, LineBreaksAndNulInALineBecomeSpaces) {
     const QString pasted = QStringLiteral("山\r\n田") + QChar(0) + QStringLiteral("x\ry\n");
     EXPECT_EQ(platform::LineToAnsi(pasted), "\x8e\x52  \x93\x63 x y ");

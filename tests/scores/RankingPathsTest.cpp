@@ -20,11 +20,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QDir>
@@ -33,6 +36,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Errors.h"
+#include "platform/Files.h"
 #include "platform/StringList.h"
 #include "scores/Ranking.h"
 
@@ -64,17 +68,22 @@ std::string Table(const std::string& name = "Player") {
     return text;
 }
 
+// Paths are bytes here: folder names need not be UTF-8.
 void Write(const std::string& path, const std::string& bytes) {
-    QFile f(QString::fromStdString(path));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path;
-    ASSERT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size()));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
 }
 
 std::string Read(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    const QByteArray b = f.readAll();
-    return std::string(b.constData(), std::size_t(b.size()));
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return "<unreadable>";
+    std::string bytes;
+    char chunk[65536];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, std::size_t(n));
+    ::close(fd);
+    return bytes;
 }
 
 struct stat Lstat(const std::string& path) {
@@ -139,7 +148,9 @@ int RunGame(const PathCase& c, const Place& at) {
             if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(kChildSetUpFailed);
         }
         if (chdir(at.folder.c_str()) != 0) _exit(kChildSetUpFailed);
-        // As the game: the current folder, by the path it had at start-up.
+        // As the game at start-up: a size limit fails a write, not the run.
+        platform::IgnoreFileSizeSignal();
+        // As the game: the current folder, held from start-up on.
         scores::RankingStore store;
         scores::RankingTable table;
         Load load = kLoadedFile;
@@ -214,12 +225,12 @@ const PathCase kCases[] = {
     {"file far larger than a table", Needs::Nothing, Who::Me,
      [](const Place& p) {
          Write(p.file, Table());
-         ASSERT_EQ(::truncate(p.file.c_str(), 17 << 20), 0);
+         ASSERT_EQ(::truncate(p.file.c_str(), 24 << 20), 0);
      },
      Outcome(kOpenError, kSaved),
      [](const Place& p) {
          // The big file is kept whole as the backup; the table is new.
-         EXPECT_EQ(Stat(p.At("Zelumo.Rnk.bak")).st_size, 17 << 20);
+         EXPECT_EQ(Stat(p.At("Zelumo.Rnk.bak")).st_size, 24 << 20);
          EXPECT_TRUE(HoldsTheResult(Read(p.file)));
          EXPECT_EQ(CountLines(Read(p.file)), 90);
      }},
@@ -313,10 +324,10 @@ const PathCase kCases[] = {
          EXPECT_EQ(Read(p.file), Table());
          EXPECT_EQ(Lstat(p.file).st_nlink, 2u);
      },
-     // A file size limit fails the write past byte 100; putting the old
-     // bytes back stops there too, and the rest of them were never touched.
+     // A file size limit fails the write past byte 100 (the game ignores
+     // SIGXFSZ); putting the old bytes back stops there too, and the rest of
+     // them were never touched.
      {}, [](const Place&) {
-         signal(SIGXFSZ, SIG_IGN);
          const rlimit limit{100, 100};
          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kChildSetUpFailed);
      }},
@@ -364,18 +375,117 @@ const PathCase kCases[] = {
     {"a whole table needs no backup", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Table()); },
      Outcome(kLoadedFile, kSaved),
      [](const Place& p) { EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak")))); }},
-    {"a better backup is not overwritten", Needs::Nothing, Who::Me,
+    {"a backup is never overwritten", Needs::Nothing, Who::Me,
      [](const Place& p) {
          Write(p.At("Zelumo.Rnk.bak"), Table("Kept"));
          Write(p.file, Lines(10));
      },
-     Outcome(kListError, kSaved), [](const Place& p) { EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")), Table("Kept")); }},
-    {"a worse backup gives way", Needs::Nothing, Who::Me,
+     Outcome(kListError, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")), Table("Kept"));
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak.2")), Lines(10));
+     }},
+    {"an older backup is kept beside the new one", Needs::Nothing, Who::Me,
      [](const Place& p) {
          Write(p.At("Zelumo.Rnk.bak"), Lines(5));
          Write(p.file, Lines(50));
      },
-     Outcome(kListError, kSaved), [](const Place& p) { EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")), Lines(50)); }},
+     Outcome(kListError, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")), Lines(5));
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak.2")), Lines(50));
+     }},
+    {"a backup with the same bytes is not made twice", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.At("Zelumo.Rnk.bak"), Lines(5));
+         Write(p.At("Zelumo.Rnk.bak.2"), Lines(50));
+         Write(p.file, Lines(50));
+     },
+     Outcome(kListError, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")), Lines(5));
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak.2")), Lines(50));
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak.3"))));
+     }},
+    // The NUL hides 80 lines from the table; an older, longer-looking backup
+    // must not stand in for them.
+    {"a NUL before 80 good lines, an older backup beside it", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.At("Zelumo.Rnk.bak"), Lines(45));
+         Write(p.file, Lines(10) + std::string(1, '\0') + Lines(80, "good"));
+     },
+     Outcome(kListError, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")), Lines(45));
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak.2")),
+                   Lines(10) + std::string(1, '\0') + Lines(80, "good"));
+     }},
+    // ---- links: as far as the system follows them, and no further ----
+    {"a chain of 40 links", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.dir + "/real.Rnk", Table());
+         Symlink("../real.Rnk", p.At("c39"));
+         for (int i = 38; i >= 1; --i) Symlink("c" + std::to_string(i + 1), p.At("c" + std::to_string(i)));
+         Symlink("c1", p.file);
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         EXPECT_TRUE(HoldsTheResult(Read(p.dir + "/real.Rnk")));
+         EXPECT_TRUE(S_ISLNK(Lstat(p.file).st_mode));
+     }},
+    {"a chain of 41 links", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.dir + "/real.Rnk", Table());
+         Symlink("../real.Rnk", p.At("c40"));
+         for (int i = 39; i >= 1; --i) Symlink("c" + std::to_string(i + 1), p.At("c" + std::to_string(i)));
+         Symlink("c1", p.file);
+     },
+     Outcome(kDefaults, kCreateError),
+     [](const Place& p) {
+         // Nothing behind the chain is touched, and no backup is made of it.
+         EXPECT_EQ(Read(p.dir + "/real.Rnk"), Table());
+         EXPECT_TRUE(S_ISLNK(Lstat(p.file).st_mode));
+         EXPECT_TRUE(S_ISLNK(Lstat(p.At("c40")).st_mode));
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
+     }},
+    // ---- a write that fails leaves the file whole and the game running ----
+    {"a file size limit on a replacing write", Needs::Nothing, Who::Me,
+     [](const Place& p) { Write(p.file, Table()); }, Outcome(kLoadedFile, kWriteError),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.file), Table());
+         EXPECT_EQ(Lstat(p.file).st_nlink, 1u);
+     },
+     {}, [](const Place&) {
+         const rlimit limit{100, 100};
+         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(kChildSetUpFailed);
+     }},
+    // ---- the lock beside the file ----
+    {"a folder where the lock goes", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         ASSERT_EQ(::mkdir(p.At("Zelumo.Rnk.lock").c_str(), 0755), 0);
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         EXPECT_TRUE(HoldsTheResult(Read(p.file)));
+         EXPECT_TRUE(S_ISDIR(Lstat(p.At("Zelumo.Rnk.lock")).st_mode));
+     },
+     {}, {},
+     // Nothing to wait for: the save does not stand still for a lock that
+     // can never be made (it waited five seconds once).
+     [](const Place&) { return alarm(0) > 27; }},
+    {"a read-only folder, the file a link to a writable one", Needs::Root, Who::Nobody,
+     [](const Place& p) {
+         ASSERT_EQ(::mkdir((p.dir + "/open").c_str(), 0755), 0);
+         Chown(p.dir + "/open", kNobody, kNogroup);
+         Write(p.dir + "/open/Zelumo.Rnk", Table());
+         Chown(p.dir + "/open/Zelumo.Rnk", kNobody, kNogroup);
+         Symlink("../open/Zelumo.Rnk", p.file);
+         Chown(p.folder, 0, 0);
+         Chmod(p.folder, 0555);
+     },
+     Outcome(kLoadedFile, kSaved), [](const Place& p) { EXPECT_TRUE(HoldsTheResult(Read(p.dir + "/open/Zelumo.Rnk"))); },
+     {}, {}, [](const Place&) { return alarm(0) > 27; }},
 };
 
 class RankingPaths : public ::testing::TestWithParam<PathCase> {};
@@ -395,6 +505,9 @@ TEST_P(RankingPaths, LoadAndSave) {
     if (c.who == Who::Nobody) Chown(at.folder, kNobody, kNogroup);
     c.setUp(at);
     if (HasFatalFailure()) return;
+    const QDir folder(QString::fromStdString(at.folder));
+    const auto everything = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+    const QStringList before = folder.entryList(everything);
     const int got = RunGame(c, at);
     if (got == kChildSetUpFailed && c.needs == Needs::MountNamespace)
         GTEST_SKIP() << "cannot make a private mount namespace with its own /dev here";
@@ -402,9 +515,9 @@ TEST_P(RankingPaths, LoadAndSave) {
                               << " (50: the child's own check failed, 51: its set-up, 142: blocked)";
     c.check(at);
     // No temporary file or lock is left behind.
-    const QStringList left = QDir(QString::fromStdString(at.folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    for (const QString& name : left)
-        EXPECT_TRUE(name == "Zelumo.Rnk" || name == "Zelumo.Rnk.bak") << name.toStdString();
+    for (const QString& name : folder.entryList(everything))
+        EXPECT_TRUE(before.contains(name) || name == "Zelumo.Rnk" || name.startsWith("Zelumo.Rnk.bak"))
+            << name.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RankingPaths, ::testing::ValuesIn(kCases), [](const auto& info) {
@@ -490,6 +603,176 @@ TEST_F(TwoCopies, TheOtherCopysDamagedFileIsKeptAsTheBackup) {
     store.Save(t);
     EXPECT_EQ(Read(file_ + ".bak"), Lines(20));
     EXPECT_TRUE(HoldsTheResult(Read(file_)));
+}
+
+TEST_F(TwoCopies, ALiveHolderIsWaitedForHoweverLongItsSaveTakes) {
+    Write(file_, Table());
+    const QString path = QString::fromStdString(file_);
+    scores::RankingStore a(path);
+    scores::RankingTable ta;
+    a.Load(ta, Day);
+    a.Enter(ta, 0, 0, "001", "Waited", Day());
+
+    // The other copy, on a slow disk: it holds the lock for eight seconds,
+    // then its save lands.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const platform::Folder folder = platform::Folder::At(dir_.path().toStdString());
+        const platform::FileLock lock(folder, "Zelumo.Rnk.lock", std::chrono::seconds(1));
+        if (lock.Result() != platform::FileLock::State::Held) _exit(1);
+        (void)!::write(ready[1], "x", 1);
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        scores::RankingTable theirs;
+        scores::LoadRanking(theirs, QString::fromStdString(file_), Day);
+        scores::InsertEntry(theirs, 2, 0, "002", "Slow", Day());
+        scores::SaveRanking(theirs, QString::fromStdString(file_));
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    int idles = 0;
+    a.Save(ta, [&] { ++idles; });
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    scores::RankingTable file;
+    scores::LoadRanking(file, path, Day);
+    EXPECT_EQ(file[0][0].Name, "Waited");
+    EXPECT_EQ(file[2][0].Name, "Slow");
+    // The window went on painting meanwhile.
+    EXPECT_GT(idles, 0);
+}
+
+TEST_F(TwoCopies, ATableThatHoldsTheSameBytesIsNotWrittenAgain) {
+    Write(file_, Table());
+    struct stat before = Lstat(file_);
+    scores::RankingStore store(QString::fromStdString(file_));
+    scores::RankingTable t;
+    store.Load(t, Day);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    store.Save(t);
+    const struct stat after = Lstat(file_);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(Read(file_), Table());
+}
+
+// ---- folders named by any bytes, of any depth ----
+
+// Runs the game's load, one result and save in a child whose current folder
+// is `folder` (entered one name at a time, so any depth will do). The
+// outcome as RunGame gives it.
+int RunIn(const std::string& root, const std::vector<std::string>& folder) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(30);
+        if (chdir(root.c_str()) != 0) _exit(kChildSetUpFailed);
+        for (const std::string& name : folder)
+            if (chdir(name.c_str()) != 0) _exit(kChildSetUpFailed);
+        scores::RankingStore store;
+        scores::RankingTable table;
+        int load = kLoadedFile, save = kSaved;
+        try {
+            store.Load(table, [] { return std::string("2026/12/14"); });
+            if (table[0][0].Name == "Nuvrak Software") load = kDefaults;
+        } catch (...) {
+            load = kLoadOther;
+        }
+        store.Enter(table, 0, 0, "001", "Zed", "2026/12/14");
+        try {
+            store.Save(table);
+        } catch (const platform::EFCreateError&) {
+            save = kCreateError;
+        } catch (...) {
+            save = kSaveOther;
+        }
+        _exit(Outcome(Load(load), Save(save)));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct FolderName {
+    const char* name;
+    std::string bytes;
+    // A folder of the decoded spelling beside it, which must stay empty.
+    std::string decoy;
+};
+
+std::ostream& operator<<(std::ostream& out, const FolderName& f) { return out << f.name; }
+
+class StartFolders : public ::testing::TestWithParam<FolderName> {};
+
+TEST_P(StartFolders, TheTableIsReadAndSavedThere) {
+    const FolderName& f = GetParam();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string root = tmp.path().toStdString();
+    const std::string folder = root + "/" + f.bytes;
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    Write(folder + "/Zelumo.Rnk", Table());
+    if (!f.decoy.empty()) {
+        ASSERT_EQ(::mkdir((root + "/" + f.decoy).c_str(), 0755), 0);
+    }
+
+    ASSERT_EQ(RunIn(root, {f.bytes}), Outcome(kLoadedFile, kSaved));
+    EXPECT_TRUE(HoldsTheResult(Read(folder + "/Zelumo.Rnk")));
+    EXPECT_EQ(CountLines(Read(folder + "/Zelumo.Rnk")), 90);
+    if (!f.decoy.empty()) {
+        EXPECT_EQ(Lstat(root + "/" + f.decoy + "/Zelumo.Rnk").st_mode, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, StartFolders,
+                         ::testing::Values(FolderName{"Latin1", "caf\xe9", "caf\xef\xbf\xbd"},
+                                           // ゲーム in code page 932, its 0x5C trail byte included
+                                           FolderName{"ShiftJIS", "\x83\x51\x81\x5b\x83\x80\x95\x5c", ""},
+                                           FolderName{"Newline", "two\nlines", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartFolder, DeeperThanAPathCanSay) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const std::string root = tmp.path().toStdString();
+    // 24 folders of 200 bytes: a path of some 4,800 bytes.
+    const std::vector<std::string> steps(24, std::string(200, 'd'));
+    int at = ::open(root.c_str(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    for (const std::string& step : steps) {
+        ASSERT_EQ(::mkdirat(at, step.c_str(), 0755), 0);
+        const int next = ::openat(at, step.c_str(), O_PATH | O_DIRECTORY);
+        ::close(at);
+        at = next;
+        ASSERT_GE(at, 0);
+    }
+    {
+        const int fd = ::openat(at, "Zelumo.Rnk", O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string table = Table();
+        ASSERT_EQ(::write(fd, table.data(), table.size()), ssize_t(table.size()));
+        ::close(fd);
+    }
+    const bool rootHadOne = Lstat("/Zelumo.Rnk").st_mode != 0;
+
+    EXPECT_EQ(RunIn(root, steps), Outcome(kLoadedFile, kSaved));
+    const platform::FileRead there = platform::ReadFile(platform::Folder::At(root + "/" + [&] {
+        std::string path;
+        for (const std::string& step : steps) path += (path.empty() ? "" : "/") + step;
+        return path;
+    }()), "Zelumo.Rnk");
+    EXPECT_TRUE(there.complete);
+    EXPECT_TRUE(HoldsTheResult(there.bytes));
+    if (!rootHadOne) {
+        EXPECT_EQ(Lstat("/Zelumo.Rnk").st_mode, 0u) << "written to /Zelumo.Rnk";
+    }
+    ::close(at);
+    // QTemporaryDir cannot remove what is deeper than a path can say.
+    ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
 }  // namespace

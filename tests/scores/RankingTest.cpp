@@ -237,12 +237,12 @@ TEST_F(RankingFile, NoRegularFileCountsAsNoFile) {
 
 TEST_F(RankingFile, FileFarLargerThanATableRaisesOpenError) {
     WriteBytes(File(), FileText(PlayersLines()));
-    ASSERT_TRUE(QFile::resize(File(), platform::kMaxTextFile + 1));
+    ASSERT_TRUE(QFile::resize(File(), scores::kMaxRankingFile + 1));
     RankingTable t = Defaults();
     EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { scores::LoadRanking(t); }), "ﾌｧｲﾙ Zelumo.Rnk は開けません");
     EXPECT_EQ(t, RankingTable{});
     // One byte less is read.
-    ASSERT_TRUE(QFile::resize(File(), platform::kMaxTextFile));
+    ASSERT_TRUE(QFile::resize(File(), scores::kMaxRankingFile));
     scores::LoadRanking(t);
     EXPECT_EQ(TableLines(t), PlayersLines());
 }

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Sessions that end by a signal or by losing the display, with the real
+# program, each with something in the way:
+# - SIGTERM while the create-error box of a failed Quit is open, its cause
+#   removed meanwhile: the one signal closes the box and saves;
+# - SIGTERM with the high-score window open: the game ends and saves;
+# - the X server killed while the result dialog holds a typed name: that
+#   name reaches the file;
+# - SIGTERM when the save fails: the table goes to a rescue file, whose
+#   path is printed, and the program ends with 1.
+# The programs run with a fixed wall clock, so their deals are known.
+set -euo pipefail
+program=$1
+solver=$2
+. "$(dirname "$0")/lib.sh"
+pid=
+cleanup() { [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true; }
+at_exit cleanup
+start_x
+
+when='2026-12-14 10:00:00'
+seed=$(TZ=UTC date -d "$when" +%s)
+mapfile -t games < <("$solver" "$seed" 1)
+[ ${#games[@]} -eq 1 ] || fail "solver gave ${#games[@]} games"
+
+run_game() {
+  env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program" 2>"$errors"
+}
+
+# win NAME [enter]: clicks the solution of the first deal, types NAME into
+# the result dialog and, with "enter", closes it with Enter.
+win() {
+  local sq col row dialog
+  for sq in ${games[0]}; do
+    col=${sq%,*} row=${sq#*,}
+    xdotool mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24)) click 1
+    sleep 0.02
+  done
+  dialog=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog for $1"
+  xdotool windowfocus "$dialog"
+  xdotool key Tab
+  xdotool type --delay 30 "$1"
+  [ "${2:-}" = enter ] || return 0
+  xdotool key Return
+  wait_gone 'Congratulations' || fail "result dialog for $1 still open"
+}
+
+# The program itself, not faketime, its parent.
+program_pid() {
+  local p
+  p=$(xdotool getwindowpid "$win")
+  [ -n "$p" ] && [ "$p" != "$pid" ] || fail "program pid: '$p' (faketime $pid)"
+  echo "$p"
+}
+
+line() { sed -n "$(($1 + 1))p" Zelumo.Rnk | tr -d '\r'; }
+
+# ---- SIGTERM while the error box of a failed Quit is open ----
+cd "$(scratch)"
+errors=$PWD.err
+mkfifo Zelumo.Rnk
+launch run_game
+win "Boxed In" enter
+menu_quit "$win"
+# The box is titled as the main window is.
+for ((i = 0; i < 100; i++)); do
+  [ "$(xdotool search --onlyvisible --name '^Zelumo$' | wc -l)" -ge 2 ] && break
+  sleep 0.05
+done
+[ "$(xdotool search --onlyvisible --name '^Zelumo$' | wc -l)" -ge 2 ] || fail "no error box after a failed Quit"
+shot error-box
+rm Zelumo.Rnk
+kill -TERM "$(program_pid)"
+ended 10
+[ "$(line 1)" = "Boxed In" ] || fail "after SIGTERM over the error box: '$(line 1)'"
+echo "SIGTERM over the error box: saved ($SECONDS s)"
+
+# ---- SIGTERM with the high-score window open ----
+cd "$(scratch)"
+errors=$PWD.err
+launch run_game
+xdotool windowfocus "$win"
+xdotool key alt+o
+sleep 0.3
+xdotool key s
+wait_window '^High Score' 5 >/dev/null || fail "no high-score window"
+kill -TERM "$(program_pid)"
+ended 10
+[ "$(line 0)" = "060" ] && [ "$(line 1)" = "Nuvrak Software" ] || fail "not the defaults after SIGTERM"
+echo "SIGTERM over the high-score window: ended and saved ($SECONDS s)"
+
+# ---- the display goes away while the result dialog holds a name ----
+cd "$(scratch)"
+errors=$PWD.err
+launch run_game
+win "Typed Only"
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=
+wait_end "$pid" 10 || true
+kill -0 "$pid" 2>/dev/null && fail "still running without a display"
+pid=
+[ "$(line 1)" = "Typed Only" ] || fail "first place after the display went: '$(line 1)'"
+echo "display lost over the result dialog: the typed name kept ($SECONDS s)"
+
+# ---- a save that fails at SIGTERM leaves a rescue file ----
+start_x
+cd "$(scratch)"
+errors=$PWD.err
+export XDG_STATE_HOME=$PWD/state
+mkfifo Zelumo.Rnk
+launch run_game
+win "Rescued" enter
+kill -TERM "$(program_pid)"
+code=0
+wait_end "$pid" 10 || code=$?
+kill -0 "$pid" 2>/dev/null && fail "still running after SIGTERM"
+pid=
+[ "$code" -eq 1 ] || fail "exit code $code, not 1"
+[ -p Zelumo.Rnk ] || fail "the FIFO was replaced"
+rescue=$(ls "$XDG_STATE_HOME"/zelumo/Zelumo.Rnk.* 2>/dev/null | head -n1)
+[ -n "$rescue" ] || fail "no rescue file; stderr: $(cat "$errors")"
+grep -qF "$rescue" "$errors" || fail "the rescue file's path is not on stderr: $(cat "$errors")"
+sed -n 2p "$rescue" | tr -d '\r' | grep -qx "Rescued" || fail "the rescue file lacks the result"
+[ "$(tr -cd '\n' <"$rescue" | wc -c)" -eq 90 ] || fail "the rescue file is not a whole table"
+echo "e2e endings: passed ($SECONDS s)"
