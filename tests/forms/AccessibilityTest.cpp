@@ -192,6 +192,7 @@ TEST_F(Accessibility, CountersReadRestAndTimeWithTheirValues) {
 
 TEST_F(Accessibility, CounterChangesAreAnnounced) {
     REQUIRE_ACTIVE_ACCESSIBILITY();
+    StartClock();
     EventLog log;
     // Each tick is announced as the clock's new value.
     form_->TimerTimer();
