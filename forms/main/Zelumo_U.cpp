@@ -11,6 +11,7 @@
 #include "forms/dialogs/About_U.h"
 #include "forms/dialogs/Msg_U.h"
 #include "forms/dialogs/Read.h"
+#include "forms/dialogs/RunModal.h"
 #include "forms/dialogs/Score_U.h"
 #include "forms/main/TilePlaces.h"
 #include "game/Shuffle.h"
@@ -25,8 +26,6 @@
 using namespace platform;
 
 TMainForm* MainForm = nullptr;
-
-TMainFormView& MainFormView() { return *MainForm; }
 
 namespace {
 
@@ -303,23 +302,16 @@ void TMainForm::TileClick(int n) {
 
 void TMainForm::PanelClick() { MessageBeep(MB_OK); }
 
-void TMainForm::GameOver(const game::Result& /*result*/) {
+void TMainForm::GameOver(const game::Result& result) {
     Timer->SetInterval(0);
-    MsgBox = new TMsgBox();
-    MessageBeep(MB_OK);
-    MsgBox->exec();
-    delete MsgBox;
-    MsgBox = nullptr;
+    RunModal(MsgBox, result, Ranking,
+             [this](int level, int place, std::string time, std::string name, std::string date) {
+                 EnterResult(level, place, std::move(time), std::move(name), std::move(date));
+             });
     NewGame();
 }
 
-void TMainForm::ScoreClick() {
-    Scoreboard = new TScoreboard();
-    MessageBeep(MB_OK);
-    Scoreboard->exec();
-    delete Scoreboard;
-    Scoreboard = nullptr;
-}
+void TMainForm::ScoreClick() { RunModal(Scoreboard, Ranking, Level()); }
 
 void TMainForm::NewGame(game::Level level) {
     ShuffleBoard(level);
@@ -355,10 +347,4 @@ void TMainForm::ReadMeClick() {
     RdMe->ShowOrRaise();
 }
 
-void TMainForm::AboutClick() {
-    AboutBox = new TAboutBox();
-    MessageBeep(MB_OK);
-    AboutBox->exec();
-    delete AboutBox;
-    AboutBox = nullptr;
-}
+void TMainForm::AboutClick() { RunModal(AboutBox); }

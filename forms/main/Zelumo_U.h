@@ -7,7 +7,6 @@
 #include <QMainWindow>
 
 #include "controls/Exlabl3D.h"
-#include "forms/main/MainFormView.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
 #include "platform/Widgets.h"
@@ -18,9 +17,10 @@ class QActionGroup;
 class QMenu;
 class QMenuBar;
 
-// The main window: menu, counters, board and clock. It owns everything that
-// lasts for the whole run; the dialogs reach it through MainFormView().
-class TMainForm : public QMainWindow, public TMainFormView {
+// The main window: menu, counters, board and clock, painted from the game's
+// model. It owns everything that lasts for the whole run and hands the
+// dialogs what they show.
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     using rnk = scores::rnk;
@@ -56,16 +56,16 @@ public:
     platform::TPanel* Tile(int n) const { return Tiles[n]; }
 
     // 0 Easy, 1 Normal, 2 Hard, as the Option menu's check marks show it.
-    int Level() const override { return game::LevelIndex(puzzle_->CurrentLevel()); }
+    int Level() const { return game::LevelIndex(puzzle_->CurrentLevel()); }
     // The clock's caption is the clear time the result dialog reads.
-    QString TimeCaption() const override { return TimeLabel->Caption(); }
-    QString RestCaption() const override { return RestLabel->Caption(); }
+    QString TimeCaption() const { return TimeLabel->Caption(); }
+    QString RestCaption() const { return RestLabel->Caption(); }
 
     // The table results go into (EnterResult); the dialogs read it.
     scores::RankingTable& RankingTable() { return Ranking; }
-    const scores::RankingTable& RankingTable() const override { return Ranking; }
+    const scores::RankingTable& RankingTable() const { return Ranking; }
     // A result won in this run: into the table, and kept for the save.
-    void EnterResult(int level, int place, std::string time, std::string name, std::string date) override;
+    void EnterResult(int level, int place, std::string time, std::string name, std::string date);
     // For an end that runs no close handler (the display going away): an
     // open result dialog enters its result, then results not yet saved are
     // written, or kept in a rescue file. Raises nothing.
