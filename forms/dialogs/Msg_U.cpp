@@ -1,11 +1,12 @@
 #include "forms/dialogs/Msg_U.h"
 
+#include <utility>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "forms/main/MainFormView.h"
 #include "game/Texts.h"
 #include "platform/Ansi.h"
 #include "platform/ErrorBox.h"
@@ -34,9 +35,12 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, int pixelHeight, QRec
 
 }  // namespace
 
-TMsgBox::TMsgBox(QWidget* owner)
+TMsgBox::TMsgBox(const game::Result& result, const scores::RankingTable& ranking, EnterResult enter, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint) {
+                         Qt::MSWindowsFixedSizeDialogHint),
+      Outcome(result),
+      Ranking(ranking),
+      Enter(std::move(enter)) {
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
     setFont(LayoutFont(kPGothic, 12));
     setFixedSize(kClientWidth, 143);
@@ -79,12 +83,11 @@ void TMsgBox::ShowNameBox(bool shown) {
 }
 
 void TMsgBox::FormCreate() {
-    const TMainFormView& form = MainFormView();
     RankIndex = 0;
-    Level = form.Level();
-    const std::int32_t t = StrToInt(QStringToAnsi(form.TimeCaption()));
-    if (t == game::TimeOutTime) {
-        const std::int32_t rest = StrToInt(QStringToAnsi(form.RestCaption()));
+    Level = game::LevelIndex(Outcome.level);
+    const std::int32_t t = Outcome.seconds;
+    if (Outcome.timedOut) {
+        const std::int32_t rest = Outcome.rest;
         setWindowTitle(QStringLiteral("(T T)  残念無念！"));
         ShowNameBox(false);
         Message1->setText(QStringLiteral("時間切れ！"));
@@ -94,7 +97,7 @@ void TMsgBox::FormCreate() {
     }
 
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
-    const scores::RankingTable& ranking = form.RankingTable();
+    const scores::RankingTable& ranking = Ranking;
     int reached = 0;
     try {
         RankIndex = scores::FindRankIndex(ranking, Level, t, &reached);
@@ -125,8 +128,7 @@ void TMsgBox::FormClose() {
     Entered = true;
     const QString typed = NameEdit->text();
     std::string name = typed == PrefilledText ? PrefilledName : LineToAnsi(typed);
-    TMainFormView& form = MainFormView();
-    form.EnterResult(Level, RankIndex, QStringToAnsi(form.TimeCaption()), std::move(name), DateText());
+    Enter(Level, RankIndex, game::TimeText(Outcome.seconds), std::move(name), DateText());
 }
 
 void TMsgBox::done(int result) {

@@ -1,8 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <QDialog>
+
+#include "game/Puzzle.h"
+#include "scores/Ranking.h"
 
 class QLabel;
 class QLineEdit;
@@ -14,7 +18,13 @@ class QPushButton;
 class TMsgBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TMsgBox(QWidget* owner = nullptr);
+    // A placed result goes in through this: level, place, time, name, date.
+    using EnterResult = std::function<void(int, int, std::string, std::string, std::string)>;
+
+    // The game's outcome, the table it is placed in, and where a placed
+    // result goes.
+    TMsgBox(const game::Result& result, const scores::RankingTable& ranking, EnterResult enter,
+            QWidget* owner = nullptr);
     ~TMsgBox() override;
 
     QPushButton* OKButton;
@@ -42,6 +52,9 @@ private:
     // without it, the OK button moved up.
     void ShowNameBox(bool shown);
 
+    const game::Result Outcome;
+    const scores::RankingTable& Ranking;
+    const EnterResult Enter;
     std::int32_t Level = 0;
     std::int32_t RankIndex = 0;
     // The name the box was filled with, as stored, so that an unchanged

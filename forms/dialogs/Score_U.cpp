@@ -6,7 +6,6 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
-#include "forms/main/MainFormView.h"
 #include "platform/Ansi.h"
 #include "platform/Fonts.h"
 #include "platform/Grids.h"
@@ -33,8 +32,8 @@ const char* const kCaptions[scores::kLevels] = {"High Score [Level Easy]", "High
 
 }  // namespace
 
-TScoreboard::TScoreboard(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+TScoreboard::TScoreboard(const scores::RankingTable& ranking, int level, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Ranking(ranking), Level(level) {
     setFont(LayoutFont(kPGothic, 12));
     resize(kOuterWidth - kFrameWidth, kOuterHeight - kFrameHeight);
     WMGetMinMaxInfo();
@@ -88,7 +87,7 @@ void TScoreboard::FormCreate() {
     }
     for (TStringGrid* grid : grids)
         for (int col = 0; col < 4; ++col) grid->SetCells(col, 0, QString::fromLatin1(header[col]));
-    const scores::RankingTable& ranking = MainFormView().RankingTable();
+    const scores::RankingTable& ranking = Ranking;
     for (int place = 0; place < scores::kPlaces; ++place) {
         for (int level = 0; level < scores::kLevels; ++level) {
             const scores::rnk& entry = ranking[level][place];
@@ -97,7 +96,7 @@ void TScoreboard::FormCreate() {
             grids[level]->SetCells(3, place + 1, AnsiToQString(entry.Date));
         }
     }
-    const int level = MainFormView().Level();
+    const int level = Level;
     QWidget* const sheets[scores::kLevels] = {lvEasy, lvNormal, lvHard};
     ScorePage->setCurrentWidget(sheets[level]);
     setWindowTitle(QString::fromLatin1(kCaptions[level]));

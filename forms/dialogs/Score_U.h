@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include "scores/Ranking.h"
+
 class QPushButton;
 class QWidget;
 
@@ -14,7 +16,8 @@ class TStringGrid;
 class TScoreboard : public QDialog {
     Q_OBJECT
 public:
-    explicit TScoreboard(QWidget* owner = nullptr);
+    // The table to show, opened at `level`'s tab (0 Easy, 1 Normal, 2 Hard).
+    TScoreboard(const scores::RankingTable& ranking, int level, QWidget* owner = nullptr);
     ~TScoreboard() override;
 
     platform::TPageControl* ScorePage;
@@ -43,6 +46,9 @@ private:
     // The size limits a sizeable frame would ask for: no narrower than the
     // design, no other height.
     void WMGetMinMaxInfo();
+
+    const scores::RankingTable& Ranking;
+    const int Level;
 };
 
 extern TScoreboard* Scoreboard;

@@ -1,5 +1,6 @@
 #include "forms/main/Zelumo_U.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
@@ -10,8 +11,9 @@
 #include "forms/dialogs/About_U.h"
 #include "forms/dialogs/Msg_U.h"
 #include "forms/dialogs/Read.h"
+#include "forms/dialogs/RunModal.h"
 #include "forms/dialogs/Score_U.h"
-#include "game/Geometry.h"
+#include "forms/main/TilePlaces.h"
 #include "game/Shuffle.h"
 #include "game/Texts.h"
 #include "platform/Beep.h"
@@ -24,8 +26,6 @@
 using namespace platform;
 
 TMainForm* MainForm = nullptr;
-
-TMainFormView& MainFormView() { return *MainForm; }
 
 namespace {
 
@@ -64,6 +64,24 @@ TMainForm::TMainForm(QWidget* owner)
     setWindowTitle(QStringLiteral("Zelumo"));
     setFont(LayoutFont(kPGothic, 12));
 
+    BuildMenu();
+    auto* client = new QWidget(this);
+    client->setFixedSize(209, 233);
+    setCentralWidget(client);
+    Timer = new TTimer(this);
+    BuildCounters(client);
+    BuildBoard(client);
+    ConnectHandlers();
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+
+    Guarded([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::BuildMenu() {
     MainMenu = menuBar();
     Game = MainMenu->addMenu(QStringLiteral("&Game"));
     Reset = Game->addAction(QStringLiteral("&Reset"));
@@ -75,20 +93,21 @@ TMainForm::TMainForm(QWidget* owner)
     Easy = Option->addAction(QStringLiteral("&Easy"));
     Normal = Option->addAction(QStringLiteral("&Normal"));
     Hard = Option->addAction(QStringLiteral("&Hard"));
-    for (QAction* level : {Easy, Normal, Hard}) level->setCheckable(true);
+    // Exclusive: choosing the checked level again leaves it checked.
+    Levels = new QActionGroup(this);
+    for (QAction* level : {Easy, Normal, Hard}) {
+        level->setCheckable(true);
+        Levels->addAction(level);
+    }
     Easy->setChecked(true);
     N1 = Option->addSeparator();
     Score = Option->addAction(QStringLiteral("&Score"));
     Help = MainMenu->addMenu(QStringLiteral("&Help"));
     ReadMe = Help->addAction(QStringLiteral("&Read Me"));
     About = Help->addAction(QStringLiteral("&About"));
+}
 
-    auto* client = new QWidget(this);
-    client->setFixedSize(209, 233);
-    setCentralWidget(client);
-
-    Timer = new TTimer(this);
-
+void TMainForm::BuildCounters(QWidget* client) {
     Bevel1 = new TBevel(client);
     Bevel1->setGeometry(0, 0, 209, 2);
     RLabel = MakeCounter(client, QStringLiteral("Rest :"), clLime, 16, {4, 10, 46, 16});
@@ -98,7 +117,9 @@ TMainForm::TMainForm(QWidget* owner)
     // Screen readers read the counters by name, with their numbers as values.
     RestLabel->setAccessibleName(QStringLiteral("Rest"));
     TimeLabel->setAccessibleName(QStringLiteral("Time"));
+}
 
+void TMainForm::BuildBoard(QWidget* client) {
     Panel = new TPanel(client);
     Panel->setObjectName(QStringLiteral("Panel"));
     Panel->setGeometry(8, 32, 194, 194);
@@ -110,48 +131,50 @@ TMainForm::TMainForm(QWidget* owner)
         tile->setObjectName(QStringLiteral("Panel%1").arg(n));
         tile->setFont(tileFont);
         tile->SetCaption(QString::number(n));
-        const game::Square home = game::HomeOf(n);
-        tile->setGeometry(game::PanelLeft(home.col, game::TileSide), game::PanelTop(home.row, game::TileSide),
-                          game::TileSide, game::TileSide);
+        tile->setGeometry(QRect(tileplaces::PlaceOf(game::HomeOf(n)), QSize(tileplaces::TileSide, tileplaces::TileSide)));
         Tiles[n] = tile;
     }
-
-    connect(Reset, &QAction::triggered, this, &TMainForm::ResetClick);
-    connect(Quit, &QAction::triggered, this, &TMainForm::QuitClick);
-    connect(Easy, &QAction::triggered, this, &TMainForm::EasyClick);
-    connect(Normal, &QAction::triggered, this, &TMainForm::NormalClick);
-    connect(Hard, &QAction::triggered, this, &TMainForm::HardClick);
-    connect(Score, &QAction::triggered, this, &TMainForm::ScoreClick);
-    connect(ReadMe, &QAction::triggered, this, &TMainForm::ReadMeClick);
-    connect(About, &QAction::triggered, this, &TMainForm::AboutClick);
-    connect(Timer, &TTimer::Timer, this, &TMainForm::TimerTimer);
-    void (TMainForm::*const clicks[16])() = {
-        nullptr, &TMainForm::Panel1Click, &TMainForm::Panel2Click, &TMainForm::Panel3Click,
-        &TMainForm::Panel4Click, &TMainForm::Panel5Click, &TMainForm::Panel6Click, &TMainForm::Panel7Click,
-        &TMainForm::Panel8Click, &TMainForm::Panel9Click, &TMainForm::Panel10Click, &TMainForm::Panel11Click,
-        &TMainForm::Panel12Click, &TMainForm::Panel13Click, &TMainForm::Panel14Click, &TMainForm::Panel15Click};
-    for (int n = 1; n <= 15; ++n) connect(Tiles[n], &TPanel::Click, this, clicks[n]);
-    connect(Panel, &TPanel::Click, this, &TMainForm::PanelClick);
-
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    layout()->activate();
-
-    Guarded([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm() = default;
-
-int TMainForm::Level() const {
-    if (Easy->isChecked()) return 0;
-    if (Normal->isChecked()) return 1;
-    return 2;
+void TMainForm::ConnectHandlers() {
+    connect(Reset, &QAction::triggered, this, [this] { ResetClick(); });
+    connect(Quit, &QAction::triggered, this, [this] { QuitClick(); });
+    connect(Easy, &QAction::triggered, this, [this] { EasyClick(); });
+    connect(Normal, &QAction::triggered, this, [this] { NormalClick(); });
+    connect(Hard, &QAction::triggered, this, [this] { HardClick(); });
+    connect(Score, &QAction::triggered, this, [this] { ScoreClick(); });
+    connect(ReadMe, &QAction::triggered, this, [this] { ReadMeClick(); });
+    connect(About, &QAction::triggered, this, [this] { AboutClick(); });
+    connect(Timer, &TTimer::Timer, this, [this] { TimerTimer(); });
+    connect(Tiles[1], &TPanel::Click, this, [this] { Panel1Click(); });
+    connect(Tiles[2], &TPanel::Click, this, [this] { Panel2Click(); });
+    connect(Tiles[3], &TPanel::Click, this, [this] { Panel3Click(); });
+    connect(Tiles[4], &TPanel::Click, this, [this] { Panel4Click(); });
+    connect(Tiles[5], &TPanel::Click, this, [this] { Panel5Click(); });
+    connect(Tiles[6], &TPanel::Click, this, [this] { Panel6Click(); });
+    connect(Tiles[7], &TPanel::Click, this, [this] { Panel7Click(); });
+    connect(Tiles[8], &TPanel::Click, this, [this] { Panel8Click(); });
+    connect(Tiles[9], &TPanel::Click, this, [this] { Panel9Click(); });
+    connect(Tiles[10], &TPanel::Click, this, [this] { Panel10Click(); });
+    connect(Tiles[11], &TPanel::Click, this, [this] { Panel11Click(); });
+    connect(Tiles[12], &TPanel::Click, this, [this] { Panel12Click(); });
+    connect(Tiles[13], &TPanel::Click, this, [this] { Panel13Click(); });
+    connect(Tiles[14], &TPanel::Click, this, [this] { Panel14Click(); });
+    connect(Tiles[15], &TPanel::Click, this, [this] { Panel15Click(); });
+    connect(Panel, &TPanel::Click, this, [this] { PanelClick(); });
 }
 
 void TMainForm::FormCreate() {
     // A damaged ranking file is reported, but the player still gets a board.
     Guarded([this] { Store.Load(Ranking); });
     game::srand(static_cast<std::uint32_t>(std::time(nullptr)));
-    ShuffleBoard();
+    puzzle_.emplace([](game::Board& board) {
+        if (const Dealer& deal = OwnDealer())
+            deal(board);
+        else
+            game::Deal(board, game::SharedRandom());
+    });
+    ShowBoard();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -237,125 +260,86 @@ void TMainForm::FinishEnding() {
 
 void TMainForm::QuitClick() { close(); }
 
-void TMainForm::ShuffleBoard() {
+void TMainForm::ShuffleBoard(game::Level level) {
+    puzzle_->ChooseLevel(level);
+    ShowBoard();
+}
+
+void TMainForm::ShowBoard() {
     Panel->hide();
-    if (const Dealer& deal = OwnDealer())
-        deal(Board);
-    else
-        game::Deal(Board, game::SharedRandom());
     PlacePanels();
     UpdateProgress();
     Panel->show();
 }
 
 void TMainForm::PlacePanels() {
-    for (int col = 1; col <= 4; ++col) {
-        for (int row = 1; row <= 4; ++row) {
-            const int v = Board[col][row];
-            if (v < 1 || v > 15) continue;
-            TPanel* tile = Tiles[v];
-            tile->move(game::PanelLeft(col, tile->width()), game::PanelTop(row, tile->height()));
-        }
-    }
+    for (int n = 1; n <= 15; ++n) Tiles[n]->move(tileplaces::PlaceOf(puzzle_->Where(n)));
 }
 
 void TMainForm::UpdateProgress() {
-    int rest = 15;
     for (int n = 1; n <= 15; ++n) {
         TPanel* tile = Tiles[n];
-        const bool home = game::AtHome(Board, n);
+        const bool home = puzzle_->AtHome(n);
         // What the yellow tells the eye, told to screen readers (Qt
         // announces every setting, so only a change is set).
         const QString said = home ? QStringLiteral("home") : QString();
         if (tile->accessibleDescription() != said) tile->setAccessibleDescription(said);
-        if (home) {
-            tile->SetColor(clYellow);
-            if (Normal->isChecked()) tile->SetCaption(QStringLiteral("!"));
-            --rest;
-        } else {
-            tile->SetColor(clBtnFace);
-        }
+        tile->SetColor(home ? clYellow : clBtnFace);
+        tile->SetCaption(QString::fromStdString(puzzle_->Caption(n)));
     }
-    SetCaption(RestLabel, game::RestText(rest));
-    if (rest == 0) GameOver();
+    SetCaption(RestLabel, game::RestText(puzzle_->Rest()));
 }
 
 void TMainForm::TileClick(int n) {
-    if (Started == 0) {
-        Timer->SetInterval(1000);
-        Started = 1;
-    }
-    TPanel* tile = Tiles[n];
-    const game::Square at = game::SquareAt(tile->x(), tile->y(), tile->width(), tile->height());
-    if (const auto step = game::SlideTile(Board, at, n))
-        tile->move(tile->x() + step->col * tile->width(), tile->y() + step->row * tile->height());
+    // The result dialog of a game just ended is still open.
+    if (puzzle_->Over()) return;
+    const game::ClickOutcome outcome = puzzle_->Click(n);
+    if (outcome.startedClock) Timer->SetInterval(1000);
+    if (outcome.step) Tiles[n]->move(tileplaces::PlaceOf(puzzle_->Where(n)));
     UpdateProgress();
+    if (outcome.over) GameOver(*outcome.over);
 }
 
 void TMainForm::PanelClick() { MessageBeep(MB_OK); }
 
-void TMainForm::GameOver() {
+void TMainForm::GameOver(const game::Result& result) {
     Timer->SetInterval(0);
-    MsgBox = new TMsgBox();
-    MessageBeep(MB_OK);
-    MsgBox->exec();
-    delete MsgBox;
-    MsgBox = nullptr;
+    RunModal(MsgBox, result, Ranking,
+             [this](int level, int place, std::string time, std::string name, std::string date) {
+                 EnterResult(level, place, std::move(time), std::move(name), std::move(date));
+             });
     NewGame();
 }
 
-void TMainForm::ScoreClick() {
-    Scoreboard = new TScoreboard();
-    MessageBeep(MB_OK);
-    Scoreboard->exec();
-    delete Scoreboard;
-    Scoreboard = nullptr;
+void TMainForm::ScoreClick() { RunModal(Scoreboard, Ranking, Level()); }
+
+void TMainForm::NewGame(game::Level level) {
+    ShuffleBoard(level);
+    ShowLevel();
+    Timer->SetInterval(0);
+    SetCaption(TimeLabel, game::TimeText(puzzle_->Elapsed()));
 }
 
-void TMainForm::NewGame() {
-    const bool hard = Hard->isChecked();
-    for (int n = 1; n <= 15; ++n) Tiles[n]->SetCaption(hard ? QStringLiteral("?") : QString::number(n));
-    ShuffleBoard();
-    Timer->SetInterval(0);
-    Started = 0;
-    Elapsed = 0;
-    SetCaption(TimeLabel, "000");
+void TMainForm::ShowLevel() {
+    QAction* const marks[] = {Easy, Normal, Hard};
+    marks[game::LevelIndex(puzzle_->CurrentLevel())]->setChecked(true);
 }
 
 void TMainForm::ResetClick() { NewGame(); }
 
-void TMainForm::EasyClick() {
-    if (Normal->isChecked())
-        Normal->setChecked(false);
-    else if (Hard->isChecked())
-        Hard->setChecked(false);
-    Easy->setChecked(true);
-    NewGame();
-}
+void TMainForm::EasyClick() { NewGame(game::Level::Easy); }
 
-void TMainForm::NormalClick() {
-    if (Easy->isChecked())
-        Easy->setChecked(false);
-    else if (Hard->isChecked())
-        Hard->setChecked(false);
-    Normal->setChecked(true);
-    NewGame();
-}
+void TMainForm::NormalClick() { NewGame(game::Level::Normal); }
 
-void TMainForm::HardClick() {
-    if (Normal->isChecked())
-        Normal->setChecked(false);
-    else if (Easy->isChecked())
-        Easy->setChecked(false);
-    Hard->setChecked(true);
-    NewGame();
-}
+void TMainForm::HardClick() { NewGame(game::Level::Hard); }
 
 void TMainForm::TimerTimer() {
     if (saving_) return;
-    ++Elapsed;
-    if (Elapsed >= game::TimeLimit) GameOver();
-    SetCaption(TimeLabel, game::TimeText(Elapsed));
+    if (const auto over = puzzle_->Tick()) {
+        GameOver(*over);
+        return;
+    }
+    SetCaption(TimeLabel, game::TimeText(puzzle_->Elapsed()));
 }
 
 void TMainForm::ReadMeClick() {
@@ -366,10 +350,4 @@ void TMainForm::ReadMeClick() {
     RdMe->ShowOrRaise();
 }
 
-void TMainForm::AboutClick() {
-    AboutBox = new TAboutBox();
-    MessageBeep(MB_OK);
-    AboutBox->exec();
-    delete AboutBox;
-    AboutBox = nullptr;
-}
+void TMainForm::AboutClick() { RunModal(AboutBox); }

@@ -2,22 +2,25 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QMainWindow>
 
 #include "controls/Exlabl3D.h"
-#include "forms/main/MainFormView.h"
 #include "game/Board.h"
+#include "game/Puzzle.h"
 #include "platform/Widgets.h"
 #include "scores/Ranking.h"
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 
-// The main window: menu, counters, board and clock. It owns everything that
-// lasts for the whole run; the dialogs reach it through MainFormView().
-class TMainForm : public QMainWindow, public TMainFormView {
+// The main window: menu, counters, board and clock, painted from the game's
+// model. It owns everything that lasts for the whole run and hands the
+// dialogs what they show.
+class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     using rnk = scores::rnk;
@@ -34,6 +37,8 @@ public:
     QAction* Easy;
     QAction* Normal;
     QAction* Hard;
+    // Easy, Normal and Hard, one checked: the game's level.
+    QActionGroup* Levels;
     QAction* N1;
     QAction* Score;
     QMenu* Help;
@@ -50,17 +55,17 @@ public:
     // Panel1 to Panel15; index 0 is unused.
     platform::TPanel* Tile(int n) const { return Tiles[n]; }
 
-    // The level lives in the Option menu's check marks: 0 Easy, 1 Normal, 2 Hard.
-    int Level() const override;
+    // 0 Easy, 1 Normal, 2 Hard, as the Option menu's check marks show it.
+    int Level() const { return game::LevelIndex(puzzle_->CurrentLevel()); }
     // The clock's caption is the clear time the result dialog reads.
-    QString TimeCaption() const override { return TimeLabel->Caption(); }
-    QString RestCaption() const override { return RestLabel->Caption(); }
+    QString TimeCaption() const { return TimeLabel->Caption(); }
+    QString RestCaption() const { return RestLabel->Caption(); }
 
     // The table results go into (EnterResult); the dialogs read it.
     scores::RankingTable& RankingTable() { return Ranking; }
-    const scores::RankingTable& RankingTable() const override { return Ranking; }
+    const scores::RankingTable& RankingTable() const { return Ranking; }
     // A result won in this run: into the table, and kept for the save.
-    void EnterResult(int level, int place, std::string time, std::string name, std::string date) override;
+    void EnterResult(int level, int place, std::string time, std::string name, std::string date);
     // For an end that runs no close handler (the display going away): an
     // open result dialog enters its result, then results not yet saved are
     // written, or kept in a rescue file. Raises nothing.
@@ -74,9 +79,9 @@ public:
     // the end.
     int ExitStatus() const { return exitStatus_; }
 
-    const game::Board& Cells() const { return Board; }
-    int ElapsedSeconds() const { return Elapsed; }
-    int IsStarted() const { return Started; }
+    const game::Board& Cells() const { return puzzle_->Cells(); }
+    int ElapsedSeconds() const { return puzzle_->Elapsed(); }
+    int IsStarted() const { return puzzle_->Started() ? 1 : 0; }
 
 public Q_SLOTS:
     void FormCreate();
@@ -111,19 +116,31 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void NewGame();
-    void ShuffleBoard();
+    // The constructor's steps.
+    void BuildMenu();
+    void BuildCounters(QWidget* client);
+    void BuildBoard(QWidget* client);
+    void ConnectHandlers();
+
+    // A new game at `level`: a new deal, the clock stopped at 000.
+    void NewGame(game::Level level);
+    void NewGame() { NewGame(puzzle_->CurrentLevel()); }
+    // The model deals; the board is painted anew.
+    void ShuffleBoard(game::Level level);
+    void ShowBoard();
+    // Colours, captions and the rest counter, as the model has them.
     void UpdateProgress();
     void TileClick(int n);
     void PlacePanels();
+    // The level's check mark, as the model has it.
+    void ShowLevel();
     // Solved or out of time: clock stopped, result shown, new deal.
-    void GameOver();
+    void GameOver(const game::Result& result);
 
     std::array<platform::TPanel*, 16> Tiles{};
 
-    game::Board Board{};
-    std::int32_t Elapsed = 0;
-    std::int32_t Started = 0;
+    // Made by FormCreate, once the generator is seeded.
+    std::optional<game::Puzzle> puzzle_;
     scores::RankingTable Ranking{};
     // The file in the folder the game started in.
     scores::RankingStore Store;

@@ -74,7 +74,7 @@ TEST_F(Windows, AboutMakesANewBoxEveryTime) {
 }
 
 TEST_F(Windows, ClockRunsWhileAboutIsOpen) {
-    MainForm->Timer->SetInterval(1000);
+    StartClock();
     int during = -1;
     testsupport::WithNextModal(
         [&](QWidget* box) {
@@ -206,6 +206,7 @@ TEST_F(Windows, F3DealsFromTheReadMeButNotThroughAModalBox) {
     for (const Case c : {Case{"Read Me", false, "000"}, Case{"About box", true, "001"}}) {
         SCOPED_TRACE(c.where);
         MainForm->ResetClick();
+        StartClock();
         MainForm->TimerTimer();
         ASSERT_EQ(MainForm->TimeCaption(), "001");
         if (!c.modal) {

@@ -192,6 +192,7 @@ TEST_F(Accessibility, CountersReadRestAndTimeWithTheirValues) {
 
 TEST_F(Accessibility, CounterChangesAreAnnounced) {
     REQUIRE_ACTIVE_ACCESSIBILITY();
+    StartClock();
     EventLog log;
     // Each tick is announced as the clock's new value.
     form_->TimerTimer();
@@ -211,7 +212,8 @@ TEST_F(Accessibility, CounterChangesAreAnnounced) {
 
 TEST_F(Accessibility, DialogsExposeTheirTexts) {
     {
-        TMsgBox box;  // a clear time of 0 seconds takes the first place
+        // A clear time of 0 seconds takes the first place.
+        TMsgBox box({game::Level::Easy, 0, 0, false}, form_->RankingTable(), [](int, int, auto, auto, auto) {});
         EXPECT_EQ(Acc(&box)->text(QAccessible::Name), box.windowTitle());
         EXPECT_EQ(Name(box.Message1), box.Message1->text());
         EXPECT_TRUE(Name(box.Message1).contains(QStringLiteral("クリア所要時間"))) << Name(box.Message1).toStdString();
@@ -220,7 +222,7 @@ TEST_F(Accessibility, DialogsExposeTheirTexts) {
         EXPECT_EQ(Acc(box.NameEdit)->role(), QAccessible::EditableText);
     }
     {
-        TScoreboard board;
+        TScoreboard board(form_->RankingTable(), 0);
         EXPECT_EQ(Acc(&board)->text(QAccessible::Name), QStringLiteral("High Score [Level Easy]"));
         QAccessibleTableInterface* table = Acc(board.ScoreGrid1)->tableInterface();
         ASSERT_NE(table, nullptr);

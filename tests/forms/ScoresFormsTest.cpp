@@ -72,8 +72,9 @@ using testsupport::WithNextModal;
 
 class ScoresForms : public MainWindowTest {
 protected:
-    // Lets the clock tick `seconds` times.
-    static void Tick(int seconds) {
+    // Lets the clock tick `seconds` times, started first as a click starts it.
+    void Tick(int seconds) {
+        if (MainForm->IsStarted() == 0) StartClock();
         for (int i = 0; i < seconds; ++i) MainForm->TimerTimer();
     }
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "game/Board.h"
-#include "game/Geometry.h"
 #include "support/Boards.h"
 
 namespace {
@@ -73,14 +72,4 @@ TEST(Progress, CountsTilesAwayFromHome) {
     EXPECT_EQ(game::CountNotHome(b), 1);
     EXPECT_FALSE(game::AtHome(b, 12));
     EXPECT_TRUE(game::AtHome(b, 11));
-}
-
-TEST(Geometry, PanelPlaceAndSquareRoundTrip) {
-    for (int col = 1; col <= 4; ++col)
-        for (int row = 1; row <= 4; ++row) {
-            const int left = game::PanelLeft(col, 48), top = game::PanelTop(row, 48);
-            EXPECT_EQ(game::SquareAt(left, top, 48, 48), (game::Square{col, row}));
-        }
-    EXPECT_EQ(game::PanelLeft(4, 48), 145);
-    EXPECT_EQ(game::PanelTop(3, 48), 97);
 }

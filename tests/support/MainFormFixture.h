@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,18 @@ protected:
         QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, target->mapTo(form_, local));
     }
     void ClickTile(int n) { ClickAt(form_->Tile(n), form_->Tile(n)->rect().center()); }
+    // Starts the clock as a player does, by clicking a tile that cannot
+    // move: the timer runs and the board stays as dealt.
+    void StartClock() {
+        const game::Square blank = BlankOf(form_->Cells());
+        for (int col = 1; col <= 4; ++col)
+            for (int row = 1; row <= 4; ++row)
+                if (std::abs(col - blank.col) + std::abs(row - blank.row) > 1) {
+                    ClickTile(form_->Cells()[col][row]);
+                    ASSERT_EQ(form_->IsStarted(), 1);
+                    return;
+                }
+    }
 
     // Where the tile on (col, row) stands in the board container, as laid
     // out: squares of 48 pixels inside the container's one-pixel bevel.
