@@ -23,8 +23,8 @@ def fail(message):
 
 def app():
     desktop = pyatspi.Registry.getDesktop(0)
-    # A loaded machine may take seconds to start the program.
-    for _ in range(400):
+    # A loaded machine may take many seconds to start a sanitizer build.
+    for _ in range(1200):
         for a in desktop:
             if a is not None and a.name == "Zelumo":
                 return a
