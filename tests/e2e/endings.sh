@@ -12,6 +12,7 @@
 set -euo pipefail
 program=$1
 solver=$2
+xrequest=$3
 . "$(dirname "$0")/lib.sh"
 pid=
 cleanup() { [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true; }
@@ -29,22 +30,26 @@ run_game() {
 }
 
 # win NAME [enter]: clicks the solution of the first deal, types NAME into
-# the result dialog and, with "enter", closes it with Enter.
+# the result dialog and, with "enter", closes it with Enter. Without, it
+# returns once the dialog has taken the name: Shift+Home then selects it,
+# which makes it the PRIMARY selection.
 win() {
-  local sq col row dialog
-  for sq in ${games[0]}; do
-    col=${sq%,*} row=${sq#*,}
-    xdotool mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24)) click 1
-    sleep 0.02
-  done
+  local dialog
+  # shellcheck disable=SC2086 # one square a word
+  click_squares "$win" ${games[0]}
   dialog=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog for $1"
-  xdotool windowfocus "$dialog"
+  focus_window "$dialog"
   xdotool key Tab
   xdotool type --delay 30 "$1"
-  [ "${2:-}" = enter ] || return 0
-  xdotool key Return
-  wait_gone 'Congratulations' || fail "result dialog for $1 still open"
+  if [ "${2:-}" = enter ]; then
+    xdotool key Return
+    wait_gone 'Congratulations' || fail "result dialog for $1 still open"
+  else
+    xdotool key shift+Home
+    wait_for 5 selected "$1" || fail "the result dialog did not take the name $1"
+  fi
 }
+selected() { [ "$("$xrequest" clipboard PRIMARY 2>/dev/null)" = "$1" ]; }
 
 # The program itself, not faketime, its parent.
 program_pid() {
@@ -64,11 +69,8 @@ launch run_game
 win "Boxed In" enter
 menu_quit "$win"
 # The box is titled as the main window is.
-for ((i = 0; i < 100; i++)); do
-  [ "$(xdotool search --onlyvisible --name '^Zelumo$' | wc -l)" -ge 2 ] && break
-  sleep 0.05
-done
-[ "$(xdotool search --onlyvisible --name '^Zelumo$' | wc -l)" -ge 2 ] || fail "no error box after a failed Quit"
+two_named() { [ "$(xdotool search --onlyvisible --name '^Zelumo$' | wc -l)" -ge 2 ]; }
+wait_for 5 two_named || fail "no error box after a failed Quit"
 shot error-box
 rm Zelumo.Rnk
 kill -TERM "$(program_pid)"
@@ -80,10 +82,7 @@ echo "SIGTERM over the error box: saved ($SECONDS s)"
 cd "$(scratch)"
 errors=$PWD.err
 launch run_game
-xdotool windowfocus "$win"
-xdotool key alt+o
-sleep 0.3
-xdotool key s
+menu_keys "$win" o s
 wait_window '^High Score' 5 >/dev/null || fail "no high-score window"
 kill -TERM "$(program_pid)"
 ended 10
