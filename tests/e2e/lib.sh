@@ -127,8 +127,8 @@ e2e_unmapped() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewabl
 # closed, which it does as the command runs. Tries twice, in case the first
 # keys reached a window that was still giving up the focus.
 menu_keys() {
-  local w=$1 popup attempt
-  for attempt in 1 2; do
+  local w=$1 popup
+  for _ in 1 2; do
     focus_window "$w"
     xdotool key "alt+$2"
     popup=$(menu_popup) && break
