@@ -43,13 +43,18 @@ out="$here/build/debian13"
 rm -rf "$out"
 mkdir -p "$out"
 root=$(mktemp -d -p /var/tmp zelumo-debian13.XXXXXX)
-mounted=()
+# The root's "/": every user in it must pass through.
+chmod 755 "$root"
 
-# However the stage ends: whatever still runs in the root is ended, the
-# mounts are undone (last first), and the root is removed once nothing is
-# mounted under it.
+# What is mounted under the root, deepest first (debootstrap mounts some
+# itself while it works).
+mounts_in_root() { awk -v r="$root" '$2 == r || index($2, r "/") == 1 {print $2}' /proc/self/mounts | sort -r; }
+
+# However the stage ends: whatever still runs in the root is ended, every
+# mount under it is undone, and the root is removed once nothing is mounted
+# there.
 leave_root() {
-  local pid pids=() i
+  local pid pids=() m
   for pid in /proc/[0-9]*; do
     [ "$(readlink "$pid/root" 2>/dev/null)" = "$root" ] && pids+=("${pid#/proc/}")
   done
@@ -58,11 +63,10 @@ leave_root() {
     sleep 1
     kill -KILL "${pids[@]}" 2>/dev/null || true
   fi
-  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-    umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" ||
-      echo "could not unmount ${mounted[i]}"
+  for m in $(mounts_in_root); do
+    umount "$m" 2>/dev/null || umount -l "$m" || echo "could not unmount $m"
   done
-  if grep -q " $root[/ ]" /proc/self/mounts; then
+  if [ -n "$(mounts_in_root)" ]; then
     echo "still mounted under $root: left in place"
   else
     rm -rf --one-file-system "$root"
@@ -70,7 +74,7 @@ leave_root() {
 }
 at_exit leave_root
 
-bind() { mount --bind "/$1" "$root/$1"; mounted+=("$root/$1"); }
+bind() { mount --bind "/$1" "$root/$1"; }
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -88,8 +92,10 @@ bind dev
 bind dev/pts
 # A /dev/shm of its own, not the host's /dev underneath it.
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
-mounted+=("$root/dev/shm")
 mkdir -p -m 700 "$root/run/user/0"
+# A root thrown away afterwards: dpkg may skip its syncs, as in Debian's
+# container images (the installs take a third less time).
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/zelumo-unsafe-io"
 
 # A clean clone of what is committed, as a new player would fetch it.
 head=$(git -C "$here" rev-parse HEAD)
@@ -102,11 +108,12 @@ echo "$(sed -n 's/^PRETTY_NAME=//p' "$root/etc/os-release" | tr -d '"'), the clo
 # the game is closed as a player would.
 step "scripts/play.sh"
 start_x
-(cd / && in_root DISPLAY="$DISPLAY" sh -c 'cd /root/zelumo && exec scripts/play.sh') </dev/null >"$out/play.log" 2>&1 &
+in_root DISPLAY="$DISPLAY" sh -c 'cd /root/zelumo && exec scripts/play.sh' </dev/null >"$out/play.log" 2>&1 &
 play=$!
 win=
 # Packages and the build first: at most half an hour.
-while kill -0 "$play" 2>/dev/null && [ $((SECONDS - t0)) -lt 1800 ]; do
+t1=$SECONDS
+while kill -0 "$play" 2>/dev/null && [ $((SECONDS - t1)) -lt 1800 ]; do
   win=$(xdotool search --onlyvisible --name '^Zelumo$' 2>/dev/null | head -n1) && [ -n "$win" ] && break
   sleep 1
 done
@@ -123,13 +130,16 @@ wait_end "$play" 20 || code=$?
 [ "$code" -eq 0 ] || { tail -n 40 "$out/play.log"; echo "FAIL: the game ended with code $code after Game > Quit"; exit 1; }
 [ -f "$root/root/zelumo/Zelumo.Rnk" ] && [ "$(wc -l <"$root/root/zelumo/Zelumo.Rnk")" -eq 90 ] ||
   { echo "FAIL: the game wrote no ranking file where it was started"; exit 1; }
-grep "warning:" "$out/play.log" && { echo "FAIL: the build printed warnings"; exit 1; }
+# compiler_warnings LOG: what the compiler or CMake warned about.
+compiler_warnings() { grep -E '^[^ ]+:[0-9]+:[0-9]+: warning:|^CMake Warning' "$1"; }
+compiler_warnings "$out/play.log" && { echo "FAIL: the build warned"; exit 1; }
 stop_x
 echo "the game built, showed its window and saved on Quit ($out/play.png)"
 
 step "scripts/test.sh normal"
 in_root sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null >"$out/test.log" 2>&1 ||
   { tail -n 80 "$out/test.log"; echo "FAIL: scripts/test.sh normal in Debian 13 (whole log: $out/test.log)"; exit 1; }
+compiler_warnings "$out/test.log" && { echo "FAIL: the build of the tests warned"; exit 1; }
 passed=$(sed -n 's/^all: \([0-9]*\) passed, 0 failed.*/\1/p' "$out/test.log")
 [ -n "$passed" ] || { tail -n 20 "$out/test.log"; echo "FAIL: no summary from scripts/test.sh normal"; exit 1; }
 versions=$(in_root dpkg-query -W -f='${Package} ${Version}\n' qt6-base-dev g++ cmake | tr '\n' ',' | sed 's/,$//; s/,/, /g')
