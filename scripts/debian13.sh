@@ -82,6 +82,14 @@ in_root() {
 }
 t0=$SECONDS
 step() { echo "-- $1 ($((SECONDS - t0)) s)"; }
+# stamped FILE: copies standard input to FILE, each line led by the seconds
+# since the stamping began.
+stamped() {
+  local start=$SECONDS line
+  while IFS= read -r line || [ -n "$line" ]; do printf '%4d %s\n' $((SECONDS - start)) "$line"; done >"$1"
+}
+# at LOG PATTERN: the second of the first line matching PATTERN (0 if none).
+at() { grep -m1 -E "^ *[0-9]+ ($2)" "$1" | awk '{n = $1} END {print n + 0}'; }
 
 step "debootstrap --variant=minbase $suite from $url"
 debootstrap --variant=minbase "$suite" "$root" "$url" >"$out/debootstrap.log" 2>&1 ||
@@ -108,7 +116,10 @@ echo "$(sed -n 's/^PRETTY_NAME=//p' "$root/etc/os-release" | tr -d '"'), the clo
 # the game is closed as a player would.
 step "scripts/play.sh"
 start_x
-in_root DISPLAY="$DISPLAY" sh -c 'cd /root/zelumo && exec scripts/play.sh' </dev/null >"$out/play.log" 2>&1 &
+{
+  in_root DISPLAY="$DISPLAY" sh -c 'cd /root/zelumo && exec scripts/play.sh' </dev/null 2>&1 && code=0 || code=$?
+  echo "scripts/play.sh ended with code $code"
+} | stamped "$out/play.log" &
 play=$!
 win=
 # Packages and the build first: at most half an hour.
@@ -118,6 +129,7 @@ while kill -0 "$play" 2>/dev/null && [ $((SECONDS - t1)) -lt 1800 ]; do
   sleep 1
 done
 [ -n "$win" ] || { tail -n 40 "$out/play.log"; echo "FAIL: scripts/play.sh showed no game window"; exit 1; }
+shown=$((SECONDS - t1))
 sleep 1
 import -window root "$out/play.png" 2>/dev/null || true
 xdotool windowfocus "$win"
@@ -125,22 +137,27 @@ sleep 0.2
 xdotool key alt+g
 sleep 0.5
 xdotool key q
-code=0
-wait_end "$play" 20 || code=$?
-[ "$code" -eq 0 ] || { tail -n 40 "$out/play.log"; echo "FAIL: the game ended with code $code after Game > Quit"; exit 1; }
+wait_end "$play" 20 || { echo "FAIL: the game still runs after Game > Quit"; exit 1; }
+grep -q ' scripts/play.sh ended with code 0$' "$out/play.log" ||
+  { tail -n 40 "$out/play.log"; echo "FAIL: the game did not end with code 0 after Game > Quit"; exit 1; }
 [ -f "$root/root/zelumo/Zelumo.Rnk" ] && [ "$(wc -l <"$root/root/zelumo/Zelumo.Rnk")" -eq 90 ] ||
   { echo "FAIL: the game wrote no ranking file where it was started"; exit 1; }
 # compiler_warnings LOG: what the compiler or CMake warned about.
-compiler_warnings() { grep -E '^[^ ]+:[0-9]+:[0-9]+: warning:|^CMake Warning' "$1"; }
+compiler_warnings() { grep -E '^ *[0-9]+ ([^ ]+:[0-9]+:[0-9]+: warning:|CMake Warning)' "$1"; }
 compiler_warnings "$out/play.log" && { echo "FAIL: the build warned"; exit 1; }
 stop_x
-echo "the game built, showed its window and saved on Quit ($out/play.png)"
+building=$(at "$out/play.log" '\[1/')
+echo "the game built, showed its window and saved on Quit ($out/play.png):" \
+  "packages $building s, build and start $((shown - building)) s"
 
 step "scripts/test.sh normal"
-in_root sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null >"$out/test.log" 2>&1 ||
+in_root sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null 2>&1 | stamped "$out/test.log" ||
   { tail -n 80 "$out/test.log"; echo "FAIL: scripts/test.sh normal in Debian 13 (whole log: $out/test.log)"; exit 1; }
+building=$(at "$out/test.log" '== build and test')
+testing=$(at "$out/test.log" 'Test project')
+echo "packages $building s, build $((testing - building)) s, tests $(($(at "$out/test.log" 'all: ') - testing)) s"
 compiler_warnings "$out/test.log" && { echo "FAIL: the build of the tests warned"; exit 1; }
-passed=$(sed -n 's/^all: \([0-9]*\) passed, 0 failed.*/\1/p' "$out/test.log")
+passed=$(sed -n 's/^ *[0-9]* all: \([0-9]*\) passed, 0 failed.*/\1/p' "$out/test.log")
 [ -n "$passed" ] || { tail -n 20 "$out/test.log"; echo "FAIL: no summary from scripts/test.sh normal"; exit 1; }
 versions=$(in_root dpkg-query -W -f='${Package} ${Version}\n' qt6-base-dev g++ cmake | tr '\n' ',' | sed 's/,$//; s/,/, /g')
 step "done"
