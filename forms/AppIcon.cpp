@@ -1,5 +1,13 @@
 #include "forms/AppIcon.h"
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
 #include "assets/Zelumo.xpm"
 
 QPixmap ProgramPixmap() { return QPixmap(Zelumo_xpm); }
@@ -10,12 +18,75 @@ static void InitIconResource() { Q_INIT_RESOURCE(AppIcon); }
 
 const std::array<int, 8> kProgramIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
+namespace {
+
+// An X11 window hands its manager every size its icon lists, at start-up.
+// 256 px would add a quarter of a megabyte to each window; it is drawn only
+// when asked for, as by a 128 px icon at twice the density.
+constexpr int kLargestListed = 128;
+
+// Each drawing is decoded the first time it is asked for. Qt's own engine for
+// added files loads lazily too from Qt 6.8, but stamps a picture with the
+// pixel ratio of the request that loaded it, and from then on answers every
+// request at that ratio with that one picture: at twice the density a window
+// got eight 32 px icons.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("ZelumoProgramIcon"); }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (int size : kProgramIconSizes)
+            if (size <= kLargestListed) sizes.append(QSize(size, size));
+        return sizes;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min({size.width(), size.height(), kProgramIconSizes.back()});
+        return side > 0 ? QSize(side, side) : QSize();
+    }
+
+    // In device pixels: at a higher ratio QIcon asks for the size times the
+    // ratio and marks the ratio itself, on Qt 6.4 and 6.8 alike. The smallest
+    // drawing with enough pixels, scaled down where none fits exactly.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        if (side <= 0) return QPixmap();
+        std::size_t i = 0;
+        while (i + 1 < kProgramIconSizes.size() && kProgramIconSizes[i] < side) ++i;
+        QPixmap picture = Drawing(i);
+        if (picture.width() > side)
+            picture = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, picture, &option);
+            if (!generated.isNull()) picture = generated;
+        }
+        return picture;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        const QPaintDevice* device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qreal(1);
+        QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+        picture.setDevicePixelRatio(ratio);
+        painter->drawPixmap(rect, picture);
+    }
+
+private:
+    QPixmap Drawing(std::size_t i) {
+        if (drawings_[i].isNull())
+            drawings_[i] = QPixmap(QStringLiteral(":/icons/zelumo-%1.png").arg(kProgramIconSizes[i]));
+        return drawings_[i];
+    }
+
+    std::array<QPixmap, std::tuple_size_v<decltype(kProgramIconSizes)>> drawings_;
+};
+
+}  // namespace
+
 QIcon ProgramIconSet() {
     InitIconResource();
-    // Every size drawn, so menus, docks and scaled screens never get a
-    // stretched 32 x 32 picture.
-    QIcon icon;
-    for (int size : kProgramIconSizes)
-        icon.addFile(QStringLiteral(":/icons/zelumo-%1.png").arg(size), QSize(size, size));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }

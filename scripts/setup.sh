@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, on Debian 12, running apt as root (or through sudo).
+# Installs what is missing, on Debian 12 or 13, running apt as root (or
+# through sudo).
 #   setup.sh play   what building and running the game need
 #   setup.sh test   that and everything the tests, benchmarks and package need
 set -euo pipefail
@@ -17,7 +18,9 @@ play=(
 test=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick faketime e2fsprogs dosfstools fusefat
-  clang libclang-rt-14-dev
+  # clang for the fuzzer; its sanitizer runtime is added below, named by
+  # clang's release.
+  clang
   # A sound server to hear the beeps, a screen reader's bus, dark themes,
   # a window manager for the end-to-end tests.
   pulseaudio pulseaudio-utils sox gsettings-desktop-schemas libx11-dev
@@ -27,6 +30,8 @@ test=(
   weston qt6-wayland
   # The package and the desktop metadata: cpack's helpers and the checkers.
   dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
+  # A fresh Debian 13 root for the last stage of scripts/test.sh.
+  debootstrap
 )
 
 # A first game needs no recommended extras; the tests take them, as a
@@ -37,6 +42,33 @@ case "${1:-}" in
   *) echo "usage: $0 play|test" >&2; exit 2 ;;
 esac
 
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+apt_get() { $sudo apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+updated=""
+update() { [ -n "$updated" ] || { apt_get update -qq; updated=1; }; }
+
+# The sanitizer runtime belongs to one clang release: the one the installed
+# clang stands for, or else the one apt would install (14 on Debian 12, 19 on
+# Debian 13).
+clang_runtime() {
+  local deps
+  if dpkg-query -W -f='${Status}' clang 2>/dev/null | grep -q "install ok installed"; then
+    deps=$(dpkg-query -W -f='${Depends}' clang)
+  else
+    deps=$(apt-cache depends clang 2>/dev/null) || return 1
+  fi
+  deps=$(grep -o 'clang-[0-9][0-9]*' <<<"$deps" | head -n1)
+  [ -n "$deps" ] && echo "libclang-rt-${deps#clang-}-dev"
+}
+if [ "$1" = test ]; then
+  # A machine that never ran apt-get update knows no clang yet.
+  runtime=$(clang_runtime) || { update; runtime=$(clang_runtime); } ||
+    { echo "apt knows no package clang" >&2; exit 1; }
+  packages+=("$runtime")
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -44,8 +76,5 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq "${extra[@]}" "${missing[@]}"
+update
+apt_get install -y -qq "${extra[@]}" "${missing[@]}"

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, then the whole
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the fuzzers. Each build is a preset of CMakePresets.json.
+# the fuzzers, then the normal build and suite once more in a fresh Debian 13
+# root from a clean clone (scripts/debian13.sh). Each build is a preset of
+# CMakePresets.json.
+#   test.sh          all of it
+#   test.sh normal   only the normal build and suite
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
+case "${1:-all}" in
+  all | normal) mode=${1:-all} ;;
+  *) echo "usage: $0 [normal]" >&2; exit 2 ;;
+esac
 jobs="$(nproc)"
 scripts/setup.sh test
 passed=0 skipped=0
@@ -35,6 +43,10 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs" --output-junit "$here/build/ctest-junit.xml"
 tally "normal build" build/ctest-junit.xml
+if [ "$mode" = normal ]; then
+  echo "all: $passed passed, $skipped skipped, 0 failed"
+  exit 0
+fi
 
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
@@ -52,12 +64,26 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 found=$(mktemp -d)
 ZELUMO_FUZZ_DIR=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 export ZELUMO_FUZZ_DIR
-trap 'rm -rf "$found" "$ZELUMO_FUZZ_DIR"' EXIT
+log=$(mktemp)
+trap 'rm -rf "$found" "$ZELUMO_FUZZ_DIR" "$log"' EXIT
 build-fuzz/tests/fuzz/ranking_fuzz -max_total_time="${ZELUMO_FUZZ_SECONDS:-45}" -timeout=10 -max_len=65536 \
   -rss_limit_mb=2048 -print_final_stats=1 "$found" tests/fuzz/corpus >build-fuzz/fuzz.log 2>&1 ||
   { tail -n 60 build-fuzz/fuzz.log; echo "fuzzing found a fault"; exit 1; }
 grep -E '^stat::(number_of_executed_units|peak_rss_mb)' build-fuzz/fuzz.log
 echo "fuzzing: no crash, hang or sanitizer report"
+passed=$((passed + 1))
+
+echo "== the README's commands in a fresh Debian 13 root: scripts/play.sh, scripts/test.sh normal"
+stage=0
+scripts/debian13.sh 2>&1 | tee "$log" || stage=${PIPESTATUS[0]}
+case $stage in
+  0)
+    passed=$((passed + $(sed -n 's/^Debian 13: \([0-9]*\) passed, [0-9]* skipped$/\1/p' "$log")))
+    skipped=$((skipped + $(sed -n 's/^Debian 13: [0-9]* passed, \([0-9]*\) skipped$/\1/p' "$log")))
+    ;;
+  77) skipped=$((skipped + 1)); echo "  skipped the Debian 13 stage: $(sed -n 's/^SKIP: //p' "$log")" ;;
+  *) echo "the Debian 13 stage failed"; exit 1 ;;
+esac
 
 # Every step above stops the script on a failure, so reaching here means all passed.
-echo "all: $((passed + 1)) passed, $skipped skipped, 0 failed"
+echo "all: $passed passed, $skipped skipped, 0 failed"

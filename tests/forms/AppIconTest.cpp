@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <vector>
+
 #include "forms/AppIcon.h"
 
 namespace {
@@ -17,12 +19,13 @@ QImage DesignAt(int size) {
     return Argb(ProgramPixmap().toImage().scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
-TEST(ProgramIconSet, OffersEverySizeTheDesktopAsksFor) {
+TEST(ProgramIconSet, ListsTheWindowSizesAndDrawsEverySizeAtItsSize) {
     const QIcon icon = ProgramIconSet();
-    const QList<QSize> offered = icon.availableSizes();
+    // What a window hands its manager; 256 px only when asked for.
+    const QList<QSize> listed = {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    EXPECT_EQ(icon.availableSizes(), listed);
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
-        EXPECT_TRUE(offered.contains(QSize(size, size)));
         const QImage image = icon.pixmap(QSize(size, size)).toImage();
         ASSERT_EQ(image.size(), QSize(size, size)) << "drawn at its size, not scaled from another";
         // The design at any size: a white tile edge top left, the empty
@@ -45,6 +48,36 @@ TEST(ProgramIconSet, SharpOnAScreenOfTwiceTheDensity) {
     const QPixmap pixmap = ProgramIconSet().pixmap(QSize(32, 32), 2.0);
     EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(32, 32));
     EXPECT_EQ(Argb(pixmap.toImage()), DesignAt(64));
+}
+
+// One icon asked in turn, as a window asks for every size it hands the
+// window manager: no answer may depend on what was asked before, at either
+// ratio (Qt 6.8's file engine gave one 32 px picture for every size once it
+// had loaded it at ratio 2).
+TEST(ProgramIconSet, EveryAnswerHasTheAskedPixelsWhateverWasAskedBefore) {
+    struct Ask {
+        int size;
+        qreal ratio;
+    };
+    const std::vector<std::vector<Ask>> orders = {
+        {{16, 2}, {22, 2}, {24, 2}, {32, 2}, {48, 2}, {64, 2}, {128, 2}},
+        {{32, 2}, {16, 1}, {64, 1}, {16, 2}, {64, 2}, {32, 1}},
+        {{128, 1}, {64, 2}, {16, 1}, {24, 2}, {48, 1}, {22, 1}},
+    };
+    for (const auto& order : orders) {
+        const QIcon icon = ProgramIconSet();
+        for (const Ask& ask : order) {
+            SCOPED_TRACE(QStringLiteral("%1 px at ratio %2").arg(ask.size).arg(ask.ratio).toStdString());
+            const QPixmap pixmap = icon.pixmap(QSize(ask.size, ask.size), ask.ratio);
+            const int pixels = qRound(ask.size * ask.ratio);
+            ASSERT_EQ(pixmap.size(), QSize(pixels, pixels));
+            EXPECT_EQ(pixmap.deviceIndependentSize(), QSizeF(ask.size, ask.size));
+            // The drawing of that many pixels where there is one, from a
+            // fresh icon asked only that.
+            const QImage drawn = Argb(ProgramIconSet().pixmap(QSize(pixels, pixels), 1.0).toImage());
+            EXPECT_EQ(Argb(pixmap.toImage()), drawn);
+        }
+    }
 }
 
 }  // namespace

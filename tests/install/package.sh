@@ -73,9 +73,10 @@ start_x
 home="$work/home"
 mkdir -p "$home" "$work/shell"
 
-# icon_sizes WINDOW: the sizes of the icons the window offers, ascending.
+# icon_sizes WINDOW: the sizes of the icons the window offers, ascending
+# (the whole property: by default xprop reads only the start of a large one).
 icon_sizes() {
-  xprop -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' '
+  xprop -len 1000000 -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' '
 }
 
 # As from the menu: the launcher makes the data folder and the game starts
@@ -85,8 +86,8 @@ pid=$!
 win=$(wait_window '^Zelumo$' 20) || fail "the unpacked game shows no window"
 [ "$(readlink "/proc/$pid/exe")" = "$root/usr/games/Zelumo" ] || fail "the launcher ran $(readlink "/proc/$pid/exe")"
 [ "$(readlink "/proc/$pid/cwd")" = "$home/data/zelumo" ] || fail "started from the menu in $(readlink "/proc/$pid/cwd")"
-# 256 px does not fit in one X request (65535 words), so Xlib-era windows
-# stop at 128; the desktop takes 256 from the icon theme.
+# Up to 128 px, as a window's icon goes; the desktop takes 256 from the
+# icon theme.
 icons=$(icon_sizes "$win")
 [ "$icons" = "16 22 24 32 48 64 128 " ] || fail "the window offers icons of sizes '$icons'"
 xprop -id "$win" WM_CLASS | grep '"Zelumo"' >/dev/null || fail "WM_CLASS does not name Zelumo, as StartupWMClass says"
@@ -95,15 +96,14 @@ ended 10
 [ "$(wc -l <"$home/data/zelumo/Zelumo.Rnk")" -eq 90 ] || fail "no ranking file in the data folder"
 
 # From a shell: the current folder, as ever. At twice the density the
-# window's icons come in twice the pixels, each drawn at its size.
+# window's icons come in twice the pixels (44 and 96 scaled down from the
+# next drawing, the rest drawn at their size).
 (cd "$work/shell" && HOME="$home" XDG_DATA_HOME="$home/data" QT_SCALE_FACTOR=2 exec "$root/usr/games/Zelumo") &
 pid=$!
 win=$(wait_window '^Zelumo$' 20) || fail "the unpacked game shows no window from a shell"
 [ "$(readlink "/proc/$pid/cwd")" = "$work/shell" ] || fail "started from a shell in $(readlink "/proc/$pid/cwd")"
 icons=$(icon_sizes "$win")
-for size in 32 64 128; do
-  [[ " $icons" == *" $size "* ]] || fail "at twice the density the window offers no $size px icon: '$icons'"
-done
+[ "$icons" = "32 44 48 64 96 128 256 " ] || fail "at twice the density the window offers icons of sizes '$icons'"
 menu_quit "$win"
 ended 10
 [ -f "$work/shell/Zelumo.Rnk" ] || fail "no ranking file in the shell's folder"
