@@ -9,7 +9,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/Signals.h"
-#include "platform/Widgets.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 
