@@ -23,6 +23,8 @@ test=(
   pulseaudio pulseaudio-utils sox gsettings-desktop-schemas libx11-dev
   at-spi2-core python3-pyatspi dbus dbus-x11
   qt6-gtk-platformtheme openbox
+  # More window managers, for the windows' placement under each.
+  icewm xfwm4 metacity mutter kwin-x11 fluxbox twm
   # The package and the desktop metadata: cpack's helpers and the checkers.
   dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
 )

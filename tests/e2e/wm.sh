@@ -174,11 +174,14 @@ if [ "$manager" = openbox ]; then
   gone '^Zelumo$'
   start
 fi
+# All the clicks in one xdotool run.
+clicks=()
 for sq in ${games[0]}; do
   col=${sq%,*} row=${sq#*,}
-  xdotool mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24)) click 1
-  sleep 0.02
+  clicks+=(mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24))
+    click 1 sleep 0.02)
 done
+xdotool "${clicks[@]}"
 result=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog"
 placed result "$result"
 # Its outer height is the placed form's 170, whatever the frame.
