@@ -175,13 +175,22 @@ bool WaitFor(Clock::time_point deadline, Done done) {
     }
 }
 
-// What the manager answers in advance. Some list the request but answer
-// only once the window is mapped (fluxbox): after one unanswered wait from
-// a manager that has never answered, it is not asked again.
+// Whether the manager answers the request for a window's frame before the
+// window is mapped. Some list the request but answer only once the window
+// is mapped (fluxbox): once that is seen, they are not asked again.
+struct Answering {
+    bool ever = false;
+    bool onlyWhenMapped = false;
+};
+
+Answering& AnsweringSeen() {
+    static Answering seen;
+    return seen;
+}
+
+// What the manager answers in advance, waiting for it a little.
 std::optional<QMargins> AskedFrame(xcb_connection_t* c, const Manager& m, xcb_window_t w, QWidget* window) {
-    static bool everAnswered = false;
-    static bool answersLate = false;
-    if (!m.answers || answersLate) return std::nullopt;
+    if (!m.answers || AnsweringSeen().onlyWhenMapped) return std::nullopt;
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
@@ -191,12 +200,10 @@ std::optional<QMargins> AskedFrame(xcb_connection_t* c, const Manager& m, xcb_wi
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
     std::optional<QMargins> answer;
-    if (WaitFor(Clock::now() + kPatience, [&] { return bool(answer = ExtentsProperty(c, w, window)); })) {
-        everAnswered = true;
-        return answer;
-    }
-    answersLate = !everAnswered;
-    return std::nullopt;
+    if (!WaitFor(Clock::now() + kPatience, [&] { return bool(answer = ExtentsProperty(c, w, window)); }))
+        return std::nullopt;
+    AnsweringSeen().ever = true;
+    return answer;
 }
 
 // The frame around a window the manager shows: the extents it sets, else
@@ -324,8 +331,11 @@ std::optional<QMargins> KnownFrame(xcb_connection_t* c, const Manager& m, QWidge
     const auto w = xcb_window_t(window->winId());
     if (auto own = ExtentsProperty(c, w, window)) return own;
     if (!m.present) return QMargins();
-    if (auto asked = AskedFrame(c, m, w, window); asked && !asked->isNull()) return asked;
     const Kind kind = KindOf(window);
+    if (auto asked = AskedFrame(c, m, w, window); asked && !asked->isNull()) {
+        Learned()[kind] = *asked;
+        return asked;
+    }
     if (QWidget* alike = ShownWindow(window, true)) {
         if (auto shown = ShownFrame(c, xcb_window_t(alike->winId()), window)) Learned()[kind] = *shown;
     }
@@ -346,7 +356,9 @@ class CentreGravityOnShow : public QObject {
 public:
     static constexpr const char* kName = "zelumo-centre-gravity";
 
-    CentreGravityOnShow(xcb_connection_t* c, QWidget* window) : QObject(window), c_(c), window_(window) {
+    // asked: the manager was asked for the frame and has not answered yet.
+    CentreGravityOnShow(xcb_connection_t* c, QWidget* window, bool asked)
+        : QObject(window), c_(c), window_(window), asked_(asked) {
         setObjectName(QLatin1String(kName));
         window->installEventFilter(this);
     }
@@ -362,6 +374,7 @@ protected:
             // Whatever happens in between, the server is let go.
             QTimer::singleShot(0, this, [this] { Release(); });
         } else if (event->type() == QEvent::ShowToParent && held_) {
+            NoteAnswering();
             SetCentreGravity();
             Release();
             window_->removeEventFilter(this);
@@ -371,6 +384,17 @@ protected:
     }
 
 private:
+    // The manager cannot have mapped the window yet: a frame it has set by
+    // now was set in advance, however late; none means it answers only
+    // once the window is mapped.
+    void NoteAnswering() {
+        if (!asked_ || AnsweringSeen().ever) return;
+        if (ExtentsProperty(c_, xcb_window_t(window_->winId()), window_))
+            AnsweringSeen().ever = true;
+        else
+            AnsweringSeen().onlyWhenMapped = true;
+    }
+
     void SetCentreGravity() {
         const auto w = xcb_window_t(window_->winId());
         const auto reply = Own(xcb_get_property_reply(
@@ -397,6 +421,7 @@ private:
 
     xcb_connection_t* c_;
     QWidget* window_;
+    bool asked_;
     bool held_ = false;
 };
 
@@ -434,7 +459,7 @@ void CenterOnScreen(QWidget* window) {
         // The client centred; the manager centres the frame on it.
         window->setGeometry(QRect(CentredClient(area, window->size(), {}), window->size()));
         if (!window->findChild<QObject*>(QLatin1String(CentreGravityOnShow::kName), Qt::FindDirectChildrenOnly))
-            new CentreGravityOnShow(c, window);
+            new CentreGravityOnShow(c, window, m.answers);
         return;
     }
 #endif
