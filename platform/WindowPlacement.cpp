@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #if ZELUMO_HAVE_XCB
 #include <xcb/xcb.h>
@@ -136,7 +138,7 @@ std::optional<QMargins> ExtentsProperty(xcb_connection_t* c, xcb_window_t w, QWi
 struct Manager {
     xcb_window_t root = XCB_NONE;
     bool present = false;   // someone decides where windows go
-    bool ewmh = false;      // it tells frames (_NET_FRAME_EXTENTS) and honours window gravity
+    bool ewmh = false;      // a manager of today: it tells frames, and centre gravity works
     bool answers = false;   // it lists the request for a window's frame in advance
 };
 
@@ -161,9 +163,17 @@ Manager CurrentManager(xcb_connection_t* c, xcb_window_t w) {
 }
 
 using Clock = std::chrono::steady_clock;
-// How long a window may wait for the manager in all: a manager that
+
+// How long a window may wait for the manager, in all: a manager that
 // answers does so within a millisecond or two.
-constexpr auto kPatience = std::chrono::milliseconds(40);
+Clock::time_point Deadline(QWidget* window) {
+    static const char* const kProperty = "zelumo-frame-deadline";
+    const QVariant known = window->property(kProperty);
+    if (known.isValid()) return Clock::time_point(Clock::duration(known.toLongLong()));
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(45);
+    window->setProperty(kProperty, qint64(deadline.time_since_epoch().count()));
+    return deadline;
+}
 
 // Polls until done() or the deadline, a millisecond apart.
 template <typename Done>
@@ -200,7 +210,7 @@ std::optional<QMargins> AskedFrame(xcb_connection_t* c, const Manager& m, xcb_wi
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(c);
     std::optional<QMargins> answer;
-    if (!WaitFor(Clock::now() + kPatience, [&] { return bool(answer = ExtentsProperty(c, w, window)); }))
+    if (!WaitFor(Deadline(window), [&] { return bool(answer = ExtentsProperty(c, w, window)); }))
         return std::nullopt;
     AnsweringSeen().ever = true;
     return answer;
@@ -245,10 +255,11 @@ std::map<Kind, QMargins>& Learned() {
     return learned;
 }
 
-// A shown window of ours, of this kind or (any kind) another.
+// A window of ours the manager shows, of this kind or (any kind) another.
 QWidget* ShownWindow(QWidget* window, bool sameKind) {
     for (QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == window || !other->isVisible() || !other->testAttribute(Qt::WA_WState_Created)) continue;
+        if (other == window || !other->isVisible() || !other->windowHandle() || !other->windowHandle()->isExposed())
+            continue;
         const Qt::WindowType type = other->windowType();
         if (type != Qt::Window && type != Qt::Dialog) continue;
         if (!sameKind || KindOf(other) == KindOf(window)) return other;
@@ -277,7 +288,7 @@ constexpr int kWinGravityItem = 17;
 
 // The first window of a kind that a manager which tells nothing in
 // advance frames: a stand-in of that kind, out of sight, for as long as
-// the manager takes (40 ms at most), then gone.
+// the manager takes (within the window's wait), then gone.
 std::optional<QMargins> ProbedFrame(xcb_connection_t* c, const Manager& m, QWidget* window) {
     const auto like = xcb_window_t(window->winId());
     const auto geometry = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, m.root), nullptr));
@@ -314,7 +325,7 @@ std::optional<QMargins> ProbedFrame(xcb_connection_t* c, const Manager& m, QWidg
     xcb_map_window(c, probe);
     xcb_flush(c);
     std::optional<QMargins> frame;
-    WaitFor(Clock::now() + kPatience, [&] {
+    WaitFor(Deadline(window), [&] {
         if (m.ewmh) return bool(frame = ExtentsProperty(c, probe, window));
         const auto tree = Own(xcb_query_tree_reply(c, xcb_query_tree(c, probe), nullptr));
         return tree && tree->parent != m.root && bool(frame = ShownFrame(c, probe, window));

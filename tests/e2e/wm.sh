@@ -2,7 +2,8 @@
 # Under a real window manager (the first argument: openbox, icewm, xfwm4,
 # metacity, mutter, kwin, fluxbox or twm): every window of the program comes
 # up at once with its whole frame centred on the whole screen (within a
-# pixel), and stays where it was first shown; none waits for the manager.
+# pixel) and stays where it was first shown; none waits seconds for the
+# manager.
 # The Read Me and the result dialog keep their outer sizes with whatever
 # frame the manager gives. Under openbox also: a panel takes rows from the
 # work area (the windows still centre on the whole screen), and F3 deals a
@@ -17,7 +18,8 @@ prog=
 panel=
 watch=
 cleanup() {
-  [ -n "$prog" ] && kill "$prog" 2>/dev/null
+  # The program ends before the display does.
+  [ -n "$prog" ] && kill "$prog" 2>/dev/null && wait_end "$pid" 5
   [ -n "$panel" ] && kill "$panel" 2>/dev/null
   [ -n "$watch" ] && kill "$watch" 2>/dev/null && cp "$events" "$E2E_ARTIFACTS/wm-$manager-events.txt"
 }
