@@ -14,7 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Signals.h"
-#include "platform/Widgets.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 

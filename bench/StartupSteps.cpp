@@ -11,7 +11,7 @@
 #include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
 #include "platform/Fonts.h"
-#include "platform/Widgets.h"
+#include "platform/WindowPlacement.h"
 
 int main(int argc, char** argv) {
     QElapsedTimer t;

@@ -1,5 +1,4 @@
 #pragma once
-#include <QMargins>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -67,13 +66,5 @@ private:
 
 // The OK kind of button: "OK" beside a green check mark, the default button.
 QPushButton* MakeOKButton(QWidget* parent);
-
-// The frame a window manager puts around a top-level window (left, top,
-// right, bottom), asked of it before the window is first shown.
-QMargins FrameExtents(QWidget* window);
-
-// Places a top-level window so that its whole frame is centred on the whole
-// screen, before it is shown.
-void CenterOnScreen(QWidget* window);
 
 }  // namespace platform

@@ -14,7 +14,7 @@ cd "$(scratch)"
 pid=
 at_exit '[ -n "$pid" ] && kill "$pid" 2>/dev/null'
 start_x --wm
-TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "${ZELUMO_SHOT_TIME:-2026-12-14 10:00:10}" "$program" 2>/dev/null &
+TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "${ZELUMO_SHOT_TIME:-2026-12-14 10:00:10}" "$program" 2>/dev/null &
 win=$(wait_window '^Zelumo$' 15) || { echo "no window"; exit 1; }
 # faketime runs the game as its child: stop the game itself at the end.
 pid=$(xdotool getwindowpid "$win")

@@ -28,6 +28,8 @@ test=(
   qt6-gtk-platformtheme openbox
   # A Wayland compositor (headless) and Qt's Wayland platform.
   weston qt6-wayland
+  # More window managers, for the windows' placement under each.
+  icewm xfwm4 metacity mutter kwin-x11 fluxbox twm
   # The package and the desktop metadata: cpack's helpers and the checkers.
   dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
   # A fresh Debian 13 root for the last stage of scripts/test.sh.

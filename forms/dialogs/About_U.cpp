@@ -6,6 +6,7 @@
 
 #include "forms/AppIcon.h"
 #include "platform/Fonts.h"
+#include "platform/WindowPlacement.h"
 
 using namespace platform;
 

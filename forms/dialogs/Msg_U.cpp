@@ -13,6 +13,7 @@
 #include "platform/Fonts.h"
 #include "platform/NumbersAndDates.h"
 #include "platform/Widgets.h"
+#include "platform/WindowPlacement.h"
 #include "scores/Ranking.h"
 
 using namespace platform;

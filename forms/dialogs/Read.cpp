@@ -6,7 +6,7 @@
 #include "forms/dialogs/ReadMeText.h"
 #include "platform/Colors.h"
 #include "platform/Fonts.h"
-#include "platform/Widgets.h"
+#include "platform/WindowPlacement.h"
 
 using namespace platform;
 
@@ -68,6 +68,9 @@ void TRdMe::ShowOrRaise() {
     if (!placed_) {
         // Centred the first time only; later it keeps where it was left.
         // The outer size holds with whatever frame the manager gives.
+        // The text is in first, so that the window is shown as soon as
+        // the manager has it.
+        LoadText();
         const QMargins frame = FrameExtents(this);
         if (!frame.isNull()) resize(kOuterSize.shrunkBy(frame));
         CenterOnScreen(this);

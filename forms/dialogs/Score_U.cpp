@@ -10,6 +10,7 @@
 #include "platform/Fonts.h"
 #include "platform/Grids.h"
 #include "platform/Widgets.h"
+#include "platform/WindowPlacement.h"
 #include "scores/Ranking.h"
 
 using namespace platform;

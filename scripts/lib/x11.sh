@@ -2,11 +2,16 @@
 # an X display of their own. It lives with the scripts because all three
 # source it, and the e2e tests' own helpers (tests/e2e/lib.sh) build on it.
 #
-#   start_x [--wm]          a private Xvfb, numbered by the server itself
+#   start_x [--wm [MANAGER]] a private Xvfb, numbered by the server itself
 #                           (-displayfd), so runs side by side never take the
 #                           same display; DISPLAY and a private
-#                           XDG_RUNTIME_DIR are exported. --wm runs openbox
-#                           on it too (exits 77, skipped, without openbox).
+#                           XDG_RUNTIME_DIR are exported. --wm runs a window
+#                           manager on it too: openbox, icewm, xfwm4,
+#                           metacity, mutter, kwin, fluxbox or twm (openbox
+#                           by default). It exits 77, skipped, with the
+#                           reason, where that manager is not installed or
+#                           cannot run. X11_WM_PROBE, when set, is a command
+#                           that returns once the manager frames windows.
 #   stop_x                  ends the window manager and the server.
 #   scratch                 prints a new temporary folder.
 #   at_exit COMMAND         COMMAND (a string, evaluated then) runs on exit.
@@ -52,23 +57,55 @@ start_x() {
   XDG_RUNTIME_DIR=$(scratch)
   chmod 700 "$XDG_RUNTIME_DIR"
   if [ "${1:-}" = --wm ]; then
-    command -v openbox >/dev/null || { echo "SKIP: openbox is not installed"; exit 77; }
-    HOME="$XDG_RUNTIME_DIR" openbox --sm-disable >/dev/null 2>&1 &
-    WM_PID=$!
+    x11_start_wm "${2:-openbox}"
+  fi
+}
+
+x11_start_wm() {
+  local wm=$1 cmd i
+  case $wm in
+    openbox) cmd=(openbox --sm-disable) ;;
+    icewm) cmd=(icewm) ;;
+    xfwm4) cmd=(xfwm4 --compositor=off) ;;
+    metacity) cmd=(metacity) ;;
+    # GNOME's and KDE's managers want a session bus of their own.
+    mutter) cmd=(dbus-run-session -- mutter --x11) ;;
+    kwin) cmd=(dbus-run-session -- kwin_x11) ;;
+    fluxbox) cmd=(fluxbox) ;;
+    twm) cmd=(twm) ;;
+    *) echo "unknown window manager $wm"; exit 2 ;;
+  esac
+  for i in "${cmd[0]}" "${cmd[2]:-}"; do
+    case $i in "" | -*) ;; *) command -v "$i" >/dev/null || { echo "SKIP: $i is not installed"; exit 77; } ;; esac
+  done
+  # Its own home for its settings, and its own process group, so that
+  # whatever it starts (a bus, helpers) ends with it.
+  WM_HOME=$(scratch)
+  HOME="$WM_HOME" GSETTINGS_BACKEND=memory setsid "${cmd[@]}" >"$WM_HOME/log" 2>&1 &
+  WM_PID=$!
+  if [ -n "${X11_WM_PROBE:-}" ]; then
+    $X11_WM_PROBE && return 0
+  elif [ "$wm" = openbox ]; then
     # Ready once it lists what it supports on the root window (its check
     # window comes a moment earlier), frame extents asked in advance among them.
-    local i
     for ((i = 0; i < 200; i++)); do
       xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_REQUEST_FRAME_EXTENTS && return 0
       sleep 0.05
     done
-    echo "openbox did not start"; exit 1
+  else
+    echo "start_x --wm $wm needs X11_WM_PROBE"; exit 2
   fi
+  # One that cannot run on this display at all is skipped; one that runs
+  # but frames nothing fails.
+  if ! kill -0 "$WM_PID" 2>/dev/null; then
+    echo "SKIP: $wm cannot run here:"; tail -n 5 "$WM_HOME/log"; exit 77
+  fi
+  echo "$wm did not start"; tail -n 5 "$WM_HOME/log"; exit 1
 }
 
 stop_x() {
   # Either may have ended already; under set -e a failed kill must not end the caller.
-  if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
+  if [ -n "${WM_PID:-}" ]; then kill -- "-$WM_PID" 2>/dev/null || true; fi
   if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
   WM_PID= XVFB_PID=
   wait 2>/dev/null || true

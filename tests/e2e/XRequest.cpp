@@ -7,7 +7,17 @@
 //                           empties the CLIPBOARD (or PRIMARY ...): takes it
 //                           and lets it go with the connection;
 //   xrequest panel HEIGHT   keeps a dock of that height along the top of the
-//                           screen, as a desktop's panel, until killed.
+//                           screen, as a desktop's panel, until killed;
+//   xrequest managed        waits (30 s at most) until a window manager
+//                           frames a window it maps, the sign that it is
+//                           ready (twm sets no property to wait for);
+//   xrequest watch          prints, until killed, when each top-level window
+//                           is created, and where its client area is on the
+//                           screen each time it is shown or moves while
+//                           shown, with the milliseconds since it started:
+//                             create WINDOW MS
+//                             shown WINDOW X Y MS
+//                             hidden WINDOW MS
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -15,8 +25,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,6 +102,13 @@ int Clear(xcb_connection_t* c, xcb_screen_t* screen, const char* selection) {
     return reply && reply->owner == me ? 0 : 1;
 }
 
+// Where the manager would never ask the user to place it (twm would):
+// USPosition | PPosition.
+void SetPlaced(xcb_connection_t* c, xcb_window_t w, int width, int height) {
+    const std::uint32_t hints[18] = {1 | 4, 0, 0, std::uint32_t(width), std::uint32_t(height)};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+}
+
 int Panel(xcb_connection_t* c, xcb_screen_t* screen, int height) {
     const xcb_window_t w = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->black_pixel};
@@ -100,11 +120,103 @@ int Panel(xcb_connection_t* c, xcb_screen_t* screen, int height) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
     // At the top, where it was put (USPosition | PPosition), not where the
     // manager would place it.
-    std::uint32_t hints[18] = {1 | 4, 0, 0, screen->width_in_pixels, std::uint32_t(height)};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    SetPlaced(c, w, screen->width_in_pixels, height);
     xcb_map_window(c, w);
     xcb_flush(c);
     while (xcb_generic_event_t* ev = xcb_wait_for_event(c)) std::free(ev);
+    return 0;
+}
+
+xcb_window_t ParentOf(xcb_connection_t* c, xcb_window_t w) {
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+    return tree ? tree->parent : xcb_window_t(XCB_NONE);
+}
+
+int Managed(xcb_connection_t* c, xcb_screen_t* screen) {
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    SetPlaced(c, w, 50, 50);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int tries = 0; std::chrono::steady_clock::now() < deadline; ++tries) {
+        // Mapped again now and then: one mapped before the manager took
+        // the screen over may stay unframed.
+        if (tries % 25 == 0) {
+            xcb_unmap_window(c, w);
+            xcb_map_window(c, w);
+        }
+        if (ParentOf(c, w) != screen->root) {
+            xcb_destroy_window(c, w);
+            xcb_flush(c);
+            return 0;
+        }
+        struct timespec pause{0, 20'000'000};
+        nanosleep(&pause, nullptr);
+    }
+    std::fprintf(stderr, "xrequest: no window manager framed a window within 30 s\n");
+    return 1;
+}
+
+// Where a window is while it can be seen: its client area's place on the
+// screen, whatever frames hold it.
+struct Seen {
+    bool viewable = false;
+    int x = 0;
+    int y = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+int Watch(xcb_connection_t* c, xcb_screen_t* screen) {
+    const std::uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, rootMask);
+    xcb_flush(c);
+    const auto start = std::chrono::steady_clock::now();
+    auto ms = [start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    // Every top-level window (clients and the manager's frames alike), and
+    // where each was last seen.
+    std::map<xcb_window_t, Seen> watched;
+    while (xcb_generic_event_t* raw = xcb_wait_for_event(c)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(raw, &std::free);
+        const int type = ev->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            auto* e = reinterpret_cast<xcb_create_notify_event_t*>(raw);
+            if (e->parent != screen->root) continue;
+            // Its own changes and those of what it holds (a frame's client).
+            const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+            xcb_change_window_attributes(c, e->window, XCB_CW_EVENT_MASK, mask);
+            watched.emplace(e->window, Seen{});
+            std::printf("create 0x%x %.1f\n", e->window, ms());
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            watched.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(raw)->window);
+            continue;
+        } else if (type == 0) {
+            continue;  // a window that went before it could be asked about
+        }
+        std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_translate_coordinates_cookie_t>> asked;
+        for (const auto& [w, seen] : watched)
+            asked.emplace_back(xcb_get_window_attributes(c, w), xcb_translate_coordinates(c, w, screen->root, 0, 0));
+        std::size_t i = 0;
+        for (auto& [w, seen] : watched) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                xcb_get_window_attributes_reply(c, asked[i].first, nullptr), &std::free);
+            std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+                xcb_translate_coordinates_reply(c, asked[i].second, nullptr), &std::free);
+            ++i;
+            if (!attributes || !place) continue;
+            Seen now{attributes->map_state == XCB_MAP_STATE_VIEWABLE, place->dst_x, place->dst_y};
+            if (!now.viewable) now.x = now.y = 0;
+            if (now == seen) continue;
+            if (now.viewable)
+                std::printf("shown 0x%x %d %d %.1f\n", w, now.x, now.y, ms());
+            else
+                std::printf("hidden 0x%x %.1f\n", w, ms());
+            seen = now;
+        }
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -113,10 +225,11 @@ int Panel(xcb_connection_t* c, xcb_screen_t* screen, int height) {
 int main(int argc, char* argv[]) {
     const std::string what = argc > 1 ? argv[1] : "";
     const bool selection = (what == "clipboard" || what == "clear") && (argc == 2 || argc == 3);
-    if (!((what == "close" && argc == 3) || selection || (what == "panel" && argc == 3))) {
+    const bool noArgument = what == "managed" || what == "watch";
+    if (!((what == "close" && argc == 3) || selection || (noArgument && argc == 2) || (what == "panel" && argc == 3))) {
         std::fprintf(stderr,
-                     "usage: xrequest close WINDOW | xrequest clipboard [SELECTION] | xrequest clear [SELECTION] | "
-                     "xrequest panel HEIGHT\n");
+                     "usage: xrequest close WINDOW | clipboard [SELECTION] | clear [SELECTION] | panel HEIGHT | "
+                     "managed | watch\n");
         return 64;
     }
     const char* selectionName = argc == 3 ? argv[2] : "CLIPBOARD";
@@ -128,10 +241,12 @@ int main(int argc, char* argv[]) {
     }
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
-    const int code = what == "close"   ? Close(c, xcb_window_t(std::strtoul(argv[2], nullptr, 0)))
-                     : what == "panel" ? Panel(c, it.data, std::atoi(argv[2]))
-                     : what == "clear" ? Clear(c, it.data, selectionName)
-                                       : Clipboard(c, it.data, selectionName);
+    const int code = what == "close"     ? Close(c, xcb_window_t(std::strtoul(argv[2], nullptr, 0)))
+                     : what == "panel"   ? Panel(c, it.data, std::atoi(argv[2]))
+                     : what == "managed" ? Managed(c, it.data)
+                     : what == "watch"   ? Watch(c, it.data)
+                     : what == "clear"   ? Clear(c, it.data, selectionName)
+                                         : Clipboard(c, it.data, selectionName);
     xcb_disconnect(c);
     return code;
 }

@@ -12,6 +12,12 @@
 
 E2E_ARTIFACTS="${E2E_ARTIFACTS:-$(pwd)/e2e-artifacts}"
 
+# Under faketime only the clock is faked, not files' times: faked times make
+# fontconfig find every cache stale (a font folder changed "in the future")
+# and rebuild them, seconds at each start, and again for the next real-time
+# program.
+export NO_FAKE_STAT=1
+
 # The board as laid out in the client area below the menu bar ($menu rows,
 # from launch): the container at 8,32, its one-pixel bevel, 48-pixel squares.
 BOARD_LEFT=8 BOARD_TOP=32 SQUARE=48
@@ -38,18 +44,29 @@ click_squares() {
 }
 
 # frame_of WINDOW: sets FX FY FW FH, the outer rectangle of the window's
-# frame on the root, from the client's place and _NET_FRAME_EXTENTS.
+# frame on the root: the client's place grown by _NET_FRAME_EXTENTS where
+# the manager sets them, else the manager's frame window (twm's), the
+# client's ancestor that is a child of the root, border included.
 frame_of() {
-  local info l r t b ext
-  info=$(xwininfo -id "$1")
+  local info l r t b ext w=$1 parent root bw
+  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  if [ -z "$ext" ]; then
+    root=$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')
+    while parent=$(xwininfo -tree -id "$w" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+      [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+      w=$parent
+    done
+  fi
+  info=$(xwininfo -id "$w")
   local cx cy cw ch
+  # The outer corner, border included.
   cx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
   cy=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
   cw=$(sed -n 's/.*Width: *//p' <<<"$info")
   ch=$(sed -n 's/.*Height: *//p' <<<"$info")
-  ext=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+  bw=$(sed -n 's/.*Border width: *//p' <<<"$info")
   IFS=, read -r l r t b <<<"${ext:-0,0,0,0}"
-  FX=$((cx - l)); FY=$((cy - t)); FW=$((cw + l + r)); FH=$((ch + t + b))
+  FX=$((cx - l)); FY=$((cy - t)); FW=$((cw + 2 * bw + l + r)); FH=$((ch + 2 * bw + t + b))
 }
 
 # launch COMMAND...: starts the program in the background (pid), waits for

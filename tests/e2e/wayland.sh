@@ -66,7 +66,7 @@ export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_AL
   PULSE_SERVER=unix:/nonexistent
 # libfaketime is preloaded ahead of a sanitizer's runtime; let that be.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program" 2>"$work/stderr" &
+  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "$when" "$program" 2>"$work/stderr" &
 pid=$!
 # faketime runs the program as its child.
 game=

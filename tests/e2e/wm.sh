@@ -1,48 +1,87 @@
 #!/usr/bin/env bash
-# Under a real window manager (openbox): every window of the program comes
-# up with its whole frame centred on the whole screen, where it stays (no
-# jump once the frame is known), and F3 deals a new board from the Read Me
-# window but not through a modal dialog.
+# Under a real window manager (the first argument: openbox, icewm, xfwm4,
+# metacity, mutter, kwin, fluxbox or twm): every window of the program comes
+# up at once with its whole frame centred on the whole screen (within a
+# pixel) and stays where it was first shown; none waits seconds for the
+# manager.
+# The Read Me and the result dialog keep their outer sizes with whatever
+# frame the manager gives. Under openbox also: a panel takes rows from the
+# work area (the windows still centre on the whole screen), and F3 deals a
+# new board from the Read Me window but not through a modal dialog.
 set -euo pipefail
-program=$1
-solver=$2
-xrequest=$3
+manager=$1
+program=$2
+solver=$3
+xrequest=$4
 . "$(dirname "$0")/lib.sh"
 prog=
 panel=
+watch=
 cleanup() {
-  [ -n "$prog" ] && kill "$prog" 2>/dev/null
+  # The program ends before the display does.
+  [ -n "$prog" ] && kill "$prog" 2>/dev/null && wait_end "$pid" 5
   [ -n "$panel" ] && kill "$panel" 2>/dev/null
+  [ -n "$watch" ] && kill "$watch" 2>/dev/null && cp "$events" "$E2E_ARTIFACTS/wm-$manager-events.txt"
 }
 at_exit cleanup
-start_x --wm
+X11_WM_PROBE="$xrequest managed" start_x --wm "$manager"
 
 read -r screen_w screen_h < <(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 
-# A panel along the top takes 60 rows from the work area; the windows are
-# centred on the whole screen all the same.
-for try in 1 2 3; do
-  "$xrequest" panel 60 &
-  panel=$!
-  for ((i = 0; i < 40; i++)); do
-    xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 60,' && break 2
-    sleep 0.05
-  done
-  kill "$panel"
-  panel=
-done
-xprop -root _NET_WORKAREA | grep -q '= 0, 60,' || fail "the panel did not take its rows: $(xprop -root _NET_WORKAREA)"
+# What happens to the top-level windows, with times.
+events=$(scratch)/events
+"$xrequest" watch >"$events" &
+watch=$!
 
-# centred NAME ID: the frame is centred, now and a moment later.
-centred() {
+if [ "$manager" = openbox ]; then
+  # A panel along the top takes 60 rows from the work area; the windows are
+  # centred on the whole screen all the same.
+  for try in 1 2 3; do
+    "$xrequest" panel 60 &
+    panel=$!
+    for ((i = 0; i < 40; i++)); do
+      xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 60,' && break 2
+      sleep 0.05
+    done
+    kill "$panel"
+    panel=
+  done
+  xprop -root _NET_WORKAREA | grep -q '= 0, 60,' || fail "the panel did not take its rows: $(xprop -root _NET_WORKAREA)"
+fi
+
+# placed NAME ID: the frame is centred within a pixel, now and a moment
+# later; the window has not moved since it was first shown (the manager
+# may still set its frame around it); and it was shown well within a
+# second of its creation (a program waiting for the manager takes seconds).
+placed() {
   frame_of "$2"
   local first="$FX $FY $FW $FH"
-  [ "$FX" -eq $(((screen_w - FW) / 2)) ] && [ "$FY" -eq $(((screen_h - FH) / 2)) ] ||
-    fail "$1: frame ${FW}x$FH at $FX,$FY is not centred on ${screen_w}x$screen_h"
+  local dx=$((2 * FX - (screen_w - FW))) dy=$((2 * FY - (screen_h - FH)))
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
+    fail "$1: frame ${FW}x$FH at $FX,$FY is not centred on ${screen_w}x$screen_h under $manager"
   sleep 0.4
   frame_of "$2"
-  [ "$FX $FY $FW $FH" = "$first" ] || fail "$1: moved from $first to $FX $FY $FW $FH"
-  echo "$1: frame ${FW}x$FH at $FX,$FY"
+  [ "$FX $FY $FW $FH" = "$first" ] || fail "$1: moved from $first to $FX $FY $FW $FH under $manager"
+  local report
+  report=$(awk -v w="$(printf '0x%x' "$2")" '
+    # A later program may be given the same window id: the last one counts.
+    $1 == "create" && $2 == w { created = $3; shown = moves = ""; hidden = 0 }
+    # KWin maps every new frame at the origin for a moment before it
+    # places it (every window alike): that is no place it was shown at.
+    $1 == "shown" && $2 == w && !hidden && !($3 == 0 && $4 == 0) {
+      if (shown == "") { shown = $5; at = $3 "," $4 }
+      else moves = moves " then " $3 "," $4
+    }
+    $1 == "hidden" && $2 == w && shown != "" { hidden = 1 }
+    END {
+      if (created == "" || shown == "") print "unknown"
+      else printf "%d %s\n", shown - created, moves ? "shown at " at moves : ""
+    }' "$events")
+  [ "$report" != unknown ] || fail "$1: the window's creation and showing were not seen"
+  local wait=${report%% *} moves=${report#* }
+  [ -z "$moves" ] || fail "$1: moved after it was shown under $manager: $moves"
+  [ "$wait" -lt 1000 ] || fail "$1: shown $wait ms after it was created under $manager"
+  echo "$1: frame ${FW}x$FH at $FX,$FY; shown $wait ms after it was created"
 }
 
 # keys ID KEY...: the keys to the focused window, as a keyboard's.
@@ -67,76 +106,90 @@ cd "$work"
 when='2026-12-14 10:00:00'
 seed=$(TZ=UTC date -d "$when" +%s)
 mapfile -t games < <("$solver" "$seed" 1)
-launch env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
-prog=$(xdotool getwindowpid "$win")
-xprop -id "$win" _NET_FRAME_EXTENTS | grep -q '=' || fail "openbox gave the main window no frame"
-centred main "$win"
-shot wm-main
+# No sound server: one started for the program would connect to the
+# display too, and keep a manager (Mutter) busy for seconds.
+start() {
+  launch env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" PULSE_SERVER=unix:/nonexistent \
+    TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
+  prog=$(xdotool getwindowpid "$win")
+}
+start
+placed main "$win"
+shot "wm-$manager-main"
 
-# The Read Me: outer 501 x 285 with openbox's frame, centred.
+# The Read Me: outer 501 x 285 with the manager's frame, centred.
 keys "$win" alt+h r
 readme=$(wait_window '^Read Me$' 5) || fail "no Read Me window"
-centred readme "$readme"
-[ "$FW" -eq 501 ] && [ "$FH" -eq 285 ] || fail "Read Me outer ${FW}x$FH, not 501x285"
-shot wm-readme
+placed readme "$readme"
+[ "$FW" -eq 501 ] && [ "$FH" -eq 285 ] || fail "Read Me outer ${FW}x$FH, not 501x285 under $manager"
+shot "wm-$manager-readme"
 
-# F3 while the Read Me is the active window deals a new board. The Read Me
-# goes aside first, so that the board can be seen.
-xdotool windowmove "$readme" 0 0
-sleep 0.3
-before=$(board)
-keys "$readme" F3
-sleep 0.5
-[ "$(xdotool getactivewindow)" = "$readme" ] || fail "the Read Me lost the focus"
-[ "$(board)" != "$before" ] || fail "F3 from the Read Me dealt nothing"
+if [ "$manager" = openbox ]; then
+  # F3 while the Read Me is the active window deals a new board. The Read
+  # Me goes aside first, so that the board can be seen.
+  xdotool windowmove "$readme" 0 0
+  sleep 0.3
+  before=$(board)
+  keys "$readme" F3
+  sleep 0.5
+  [ "$(xdotool getactivewindow)" = "$readme" ] || fail "the Read Me lost the focus"
+  [ "$(board)" != "$before" ] || fail "F3 from the Read Me dealt nothing"
+else
+  # Closed by its close box, out of the way of the windows below.
+  "$xrequest" close "$readme"
+  gone '^Read Me$'
+fi
 
-# The About box: centred; F3 while it blocks the main window does nothing.
+# blocked ID: F3 while that modal window is up deals nothing (openbox).
+blocked() {
+  [ "$manager" = openbox ] || return 0
+  local before
+  before=$(board)
+  keys "$1" F3
+  sleep 0.5
+  [ "$(board)" = "$before" ] || fail "F3 went through $2"
+}
+
+# The About box.
 keys "$win" alt+h a
 about=$(wait_window '^ﾊﾞｰｼﾞｮﾝ情報$' 5) || fail "no About box"
-centred about "$about"
-shot wm-about
-before=$(board)
-keys "$about" F3
-sleep 0.5
-[ "$(board)" = "$before" ] || fail "F3 went through the About box"
+placed about "$about"
+shot "wm-$manager-about"
+blocked "$about" "the About box"
 keys "$about" Return
 gone '^ﾊﾞｰｼﾞｮﾝ情報$'
 
-# The high-score window: centred; F3 blocked there too.
+# The high-score window.
 keys "$win" alt+o s
 score=$(wait_window '^High Score \[Level Easy\]$' 5) || fail "no high-score window"
-centred score "$score"
-shot wm-score
-before=$(board)
-keys "$score" F3
-sleep 0.5
-[ "$(board)" = "$before" ] || fail "F3 went through the high-score window"
+placed score "$score"
+shot "wm-$manager-score"
+blocked "$score" "the high-score window"
 keys "$score" Return
 gone '^High Score'
 
 # The result dialog, after a game won by clicks on the known deal (F3 above
-# dealt anew, so restart the deal count: quit and start again).
-kill "$prog"
-wait "$pid" 2>/dev/null || true
-gone '^Zelumo$'
-launch env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
-prog=$(xdotool getwindowpid "$win")
+# dealt anew under openbox: restart the deal count, quit and start again).
+if [ "$manager" = openbox ]; then
+  kill "$prog"
+  wait "$pid" 2>/dev/null || true
+  gone '^Zelumo$'
+  start
+fi
+# All the clicks in one xdotool run.
+clicks=()
 for sq in ${games[0]}; do
   col=${sq%,*} row=${sq#*,}
-  xdotool mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24)) click 1
-  sleep 0.02
+  clicks+=(mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24))
+    click 1 sleep 0.02)
 done
+xdotool "${clicks[@]}"
 result=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog"
-centred result "$result"
+placed result "$result"
 # Its outer height is the placed form's 170, whatever the frame.
-[ "$FH" -eq 170 ] || fail "result dialog outer height $FH, not 170"
-shot wm-result
-before=$(board)
-keys "$result" F3
-sleep 0.3
-[ "$(board)" = "$before" ] || fail "F3 went through the result dialog"
+[ "$FH" -eq 170 ] || fail "result dialog outer height $FH, not 170 under $manager"
+shot "wm-$manager-result"
+blocked "$result" "the result dialog"
 keys "$result" Return
 gone 'Congratulations'
-echo "PASS: centred under openbox, F3 from the Read Me only"
+echo "PASS: every window centred under $manager at once${panel:+, with a panel}"

@@ -1,0 +1,24 @@
+#pragma once
+#include <QMargins>
+
+class QWidget;
+
+// Where top-level windows go and what frame they get: the program's only
+// X11 code. Elsewhere (Wayland, offscreen) it touches nothing of X11.
+namespace platform {
+
+// The frame a window manager puts (or will put) around a top-level window,
+// in logical pixels (left, top, right, bottom): the window's own where it
+// has been shown before; else what the manager answers in advance; else
+// the frame it gives a window of ours of the same kind (learned from one
+// shown, or from a stand-in shown out of sight); else that of any window of
+// ours it shows; zero without a manager. A window waits for the manager
+// 45 ms at most, in all.
+QMargins FrameExtents(QWidget* window);
+
+// Places a top-level window so that its whole frame comes up centred on the
+// whole screen when it is next shown, where it stays. Call it before
+// showing the window.
+void CenterOnScreen(QWidget* window);
+
+}  // namespace platform
