@@ -16,8 +16,6 @@ QPixmap ProgramPixmap() { return QPixmap(Zelumo_xpm); }
 // initialiser unless something calls it.
 static void InitIconResource() { Q_INIT_RESOURCE(AppIcon); }
 
-const std::array<int, 8> kProgramIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
-
 namespace {
 
 // An X11 window hands its manager every size its icon lists, at start-up.

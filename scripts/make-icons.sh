@@ -7,7 +7,10 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$here/assets/icons}"
+# The sizes: ZELUMO_ICON_SIZES of the top CMakeLists.txt.
+sizes=$(sed -n 's/^set(ZELUMO_ICON_SIZES \([0-9 ]*\))$/\1/p' "$here/CMakeLists.txt")
+[ -n "$sizes" ] || { echo "no set(ZELUMO_ICON_SIZES ...) line in CMakeLists.txt" >&2; exit 1; }
 mkdir -p "$out"
-for size in 16 22 24 32 48 64 128 256; do
+for size in $sizes; do
   rsvg-convert -w "$size" -h "$size" "$here/assets/zelumo.svg" -o "$out/zelumo-$size.png"
 done

@@ -3,7 +3,7 @@
 # suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # the fuzzers, then the normal build and suite once more in a fresh Debian 13
 # root from a clean clone (scripts/debian13.sh). Each build is a preset of
-# CMakePresets.json.
+# CMakePresets.json; the normal one runs as its workflow preset.
 #   test.sh          all of it
 #   test.sh normal   only the normal build and suite
 set -euo pipefail
@@ -37,11 +37,10 @@ tally() {
 }
 
 # build/ may come from scripts/play.sh: the default preset turns the tests
-# and benchmarks back on there.
+# and benchmarks back on there. The default workflow configures, builds and
+# tests it; its test preset has ctest write build/ctest-junit.xml.
 echo "== build and test"
-cmake --preset default >/dev/null
-cmake --build --preset default -j"$jobs"
-ctest --preset default -j"$jobs" --output-junit "$here/build/ctest-junit.xml"
+CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs" cmake --workflow --preset default
 tally "normal build" build/ctest-junit.xml
 if [ "$mode" = normal ]; then
   echo "all: $passed passed, $skipped skipped, 0 failed"
@@ -51,7 +50,7 @@ fi
 echo "== build and test under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j"$jobs"
-ctest --preset asan -j"$jobs" --output-junit "$here/build-asan/ctest-junit.xml"
+ctest --preset asan -j"$jobs"
 tally "sanitizer build" build-asan/ctest-junit.xml
 
 echo "== fuzz the ranking loader and StrToInt (clang, libFuzzer)"

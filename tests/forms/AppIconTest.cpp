@@ -21,10 +21,14 @@ QImage DesignAt(int size) {
 
 TEST(ProgramIconSet, ListsTheWindowSizesAndDrawsEverySizeAtItsSize) {
     const QIcon icon = ProgramIconSet();
-    // What a window hands its manager; 256 px only when asked for.
-    const QList<QSize> listed = {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    // What a window hands its manager: every size up to 128 px; 256 px only
+    // when asked for.
+    QList<QSize> listed;
+    for (int size : kProgramIconSizes)
+        if (size <= 128) listed.append(QSize(size, size));
     EXPECT_EQ(icon.availableSizes(), listed);
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    EXPECT_EQ(kProgramIconSizes.back(), 256) << "the largest drawing, not handed to the window manager";
+    for (int size : kProgramIconSizes) {
         SCOPED_TRACE(size);
         const QImage image = icon.pixmap(QSize(size, size)).toImage();
         ASSERT_EQ(image.size(), QSize(size, size)) << "drawn at its size, not scaled from another";
@@ -59,11 +63,13 @@ TEST(ProgramIconSet, EveryAnswerHasTheAskedPixelsWhateverWasAskedBefore) {
         int size;
         qreal ratio;
     };
-    const std::vector<std::vector<Ask>> orders = {
-        {{16, 2}, {22, 2}, {24, 2}, {32, 2}, {48, 2}, {64, 2}, {128, 2}},
+    std::vector<std::vector<Ask>> orders = {
+        {},  // every size a window hands its manager, at ratio 2
         {{32, 2}, {16, 1}, {64, 1}, {16, 2}, {64, 2}, {32, 1}},
         {{128, 1}, {64, 2}, {16, 1}, {24, 2}, {48, 1}, {22, 1}},
     };
+    for (int size : kProgramIconSizes)
+        if (size <= 128) orders.front().push_back({size, 2});
     for (const auto& order : orders) {
         const QIcon icon = ProgramIconSet();
         for (const Ask& ask : order) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary DESTDIR and checks what lands there.
-#   check.sh BUILD_DIR PREFIX SOURCE_DIR APP_ID BINDIR DOCDIR
+#   check.sh BUILD_DIR PREFIX SOURCE_DIR APP_ID BINDIR DOCDIR ICON_SIZES
+# (ICON_SIZES: the sizes of the PNG icons, one argument, space-separated)
 set -euo pipefail
-build=$1 prefix=$2 src=$3 id=$4 bindir=$5 docdir=$6
+build=$1 prefix=$2 src=$3 id=$4 bindir=$5 docdir=$6 icon_sizes=$7
 dest=$(mktemp -d)
 fake= home=
 trap 'rm -rf "$dest" "$fake" "$home"' EXIT
@@ -59,7 +60,8 @@ zcat "$man" | grep '^\.TH ZELUMO 6' >/dev/null || fail "the manual page is not h
 
 # Icons: the scalable design and a PNG of each size, each really that size.
 cmp -s "$src/assets/zelumo.svg" "$root/share/icons/hicolor/scalable/apps/$id.svg" || fail "no scalable icon"
-for size in 16 22 24 32 48 64 128 256; do
+[ -n "$icon_sizes" ] || fail "no icon sizes given"
+for size in $icon_sizes; do
   png="$root/share/icons/hicolor/${size}x${size}/apps/$id.png"
   if [ ! -f "$png" ]; then fail "no ${size}x${size} icon"; continue; fi
   # PNG header: width and height as 32-bit big-endian at bytes 16 and 20.

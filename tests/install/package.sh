@@ -2,9 +2,10 @@
 # Makes the Debian package with cpack, checks its fields and contents, runs
 # lintian on it, then unpacks it and starts the unpacked game under Xvfb,
 # once as the menu does (through the launcher) and once from a shell.
-#   package.sh BUILD_DIR APP_ID
+#   package.sh BUILD_DIR APP_ID ICON_SIZES
+# (ICON_SIZES: the sizes of the icon's drawings, one argument, space-separated)
 set -euo pipefail
-build=$1 id=$2
+build=$1 id=$2 icon_sizes=$3
 for tool in dpkg-deb dpkg-shlibdeps lintian file; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool not installed (dpkg-dev, lintian, file)"; exit 77; }
 done
@@ -88,8 +89,10 @@ win=$(wait_window '^Zelumo$' 20) || fail "the unpacked game shows no window"
 [ "$(readlink "/proc/$pid/cwd")" = "$home/data/zelumo" ] || fail "started from the menu in $(readlink "/proc/$pid/cwd")"
 # Up to 128 px, as a window's icon goes; the desktop takes 256 from the
 # icon theme.
+listed=$(for s in $icon_sizes; do if [ "$s" -le 128 ]; then echo "$s"; fi; done | sort -n | tr '\n' ' ')
+[ -n "$listed" ] || fail "no icon sizes given"
 icons=$(icon_sizes "$win")
-[ "$icons" = "16 22 24 32 48 64 128 " ] || fail "the window offers icons of sizes '$icons'"
+[ "$icons" = "$listed" ] || fail "the window offers icons of sizes '$icons'"
 xprop -id "$win" WM_CLASS | grep '"Zelumo"' >/dev/null || fail "WM_CLASS does not name Zelumo, as StartupWMClass says"
 menu_quit "$win"
 ended 10
@@ -103,7 +106,8 @@ pid=$!
 win=$(wait_window '^Zelumo$' 20) || fail "the unpacked game shows no window from a shell"
 [ "$(readlink "/proc/$pid/cwd")" = "$work/shell" ] || fail "started from a shell in $(readlink "/proc/$pid/cwd")"
 icons=$(icon_sizes "$win")
-[ "$icons" = "32 44 48 64 96 128 256 " ] || fail "at twice the density the window offers icons of sizes '$icons'"
+doubled=$(for s in $listed; do echo $((2 * s)); done | sort -nu | tr '\n' ' ')
+[ "$icons" = "$doubled" ] || fail "at twice the density the window offers icons of sizes '$icons'"
 menu_quit "$win"
 ended 10
 [ -f "$work/shell/Zelumo.Rnk" ] || fail "no ranking file in the shell's folder"
