@@ -40,6 +40,7 @@
 #include "platform/StringList.h"
 #include "scores/Ranking.h"
 #include "support/Child.h"
+#include "support/DefaultRanking.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ int RunGame(const PathCase& c, const Place& at) {
         Load load = kLoadedFile;
         try {
             store.Load(table, [] { return std::string("2026/12/14"); });
-            if (table[0][0].Name == "Nuvrak Software") load = kDefaults;
+            if (table == testsupport::DefaultTable("2026/12/14")) load = kDefaults;
         } catch (const platform::EFOpenError& e) {
             load = e.Message() == "ﾌｧｲﾙ Zelumo.Rnk は開けません" ? kOpenError : kLoadOther;
         } catch (const platform::EStringListError&) {
@@ -673,7 +674,7 @@ int RunIn(const std::string& root, const std::vector<std::string>& folder) {
         int load = kLoadedFile, save = kSaved;
         try {
             store.Load(table, [] { return std::string("2026/12/14"); });
-            if (table[0][0].Name == "Nuvrak Software") load = kDefaults;
+            if (table == testsupport::DefaultTable("2026/12/14")) load = kDefaults;
         } catch (...) {
             load = kLoadOther;
         }
