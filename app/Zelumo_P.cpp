@@ -1,13 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <new>
 
 #include <QApplication>
-#include <QTimer>
 
 #include "forms/AppIcon.h"
-#include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
 #include "platform/Display.h"
 #include "platform/ErrorBox.h"
@@ -29,31 +26,6 @@ public:
         return result;
     }
 };
-
-// Runs `then` from the event loop once `window` has first been painted:
-// for what the first sight of the window does not need.
-void AfterFirstPaint(QWidget* window, std::function<void()> then) {
-    class Watch : public QObject {
-    public:
-        Watch(QWidget* watched, std::function<void()> then) : QObject(watched), then_(std::move(then)) {
-            watched->installEventFilter(this);
-        }
-        bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                watched->removeEventFilter(this);
-                QTimer::singleShot(0, this, [this] {
-                    then_();
-                    deleteLater();
-                });
-            }
-            return false;
-        }
-
-    private:
-        std::function<void()> then_;
-    };
-    new Watch(window, std::move(then));
-}
 
 }  // namespace
 
@@ -86,17 +58,9 @@ int main(int argc, char* argv[]) {
                          [] { platform::Guarded([] { MainForm->FormClose(); }); });
         platform::CenterOnScreen(MainForm);
         MainForm->show();
-        // The Read Me window, hidden until Help > Read Me, is made once the
-        // main window is on screen: its text control alone would load a
-        // font the main window does not use.
-        AfterFirstPaint(MainForm, [] {
-            if (!RdMe) RdMe = new TRdMe();
-        });
         app.exec();
     });
     const int status = MainForm ? MainForm->ExitStatus() : 0;
-    delete RdMe;
-    RdMe = nullptr;
     delete MainForm;
     MainForm = nullptr;
     return status;

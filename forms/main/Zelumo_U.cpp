@@ -79,7 +79,28 @@ TMainForm::TMainForm(QWidget* owner)
     Guarded([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+    if (RdMe == readMe_.get()) RdMe = nullptr;
+    readMe_.reset();
+}
+
+void TMainForm::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (painted_) return;
+    painted_ = true;
+    // The Read Me, hidden until Help > Read Me, is made once this window is
+    // on screen: its text control alone would load a font this window does
+    // not use, and start-up would wait for it.
+    QTimer::singleShot(0, this, [this] { ReadMeWindow(); });
+}
+
+TRdMe& TMainForm::ReadMeWindow() {
+    if (!readMe_) {
+        readMe_ = std::make_unique<TRdMe>();
+        RdMe = readMe_.get();
+    }
+    return *readMe_;
+}
 
 void TMainForm::BuildMenu() {
     MainMenu = menuBar();
@@ -189,10 +210,12 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     if (!saved && ending_ && exitStatus_ == 0) saved = SaveForEnd();
     closing_ = false;
     // A failed save keeps the window open only for results it would lose.
-    if (saved || ending_ || !Store.Unsaved())
+    if (saved || ending_ || !Store.Unsaved()) {
         event->accept();
-    else
+        if (readMe_) readMe_->close();
+    } else {
         event->ignore();
+    }
 }
 
 void TMainForm::FormClose() {
@@ -344,10 +367,9 @@ void TMainForm::TimerTimer() {
 
 void TMainForm::ReadMeClick() {
     MessageBeep(MB_OK);
-    // Made once the main window is first drawn; asked for sooner (through a
+    // Made once this window is first drawn; asked for sooner (through a
     // screen reader, say), it is made now.
-    if (!RdMe) RdMe = new TRdMe();
-    RdMe->ShowOrRaise();
+    ReadMeWindow().ShowOrRaise();
 }
 
 void TMainForm::AboutClick() { RunModal(AboutBox); }

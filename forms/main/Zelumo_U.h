@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QMainWindow>
@@ -16,6 +17,7 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class TRdMe;
 
 // The main window: menu, counters, board and clock, painted from the game's
 // model. It owns everything that lasts for the whole run and hands the
@@ -114,6 +116,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The constructor's steps.
@@ -138,6 +141,12 @@ private:
     void GameOver(const game::Result& result);
 
     std::array<platform::TPanel*, 16> Tiles{};
+
+    // The Read Me window, made on first need; RdMe names it while it lives.
+    TRdMe& ReadMeWindow();
+    // Until this window goes: closing it closes the Read Me too.
+    std::unique_ptr<TRdMe> readMe_;
+    bool painted_ = false;
 
     // Made by FormCreate, once the generator is seeded.
     std::optional<game::Puzzle> puzzle_;

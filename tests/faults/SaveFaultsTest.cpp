@@ -23,6 +23,7 @@
 
 #include "platform/Errors.h"
 #include "scores/Ranking.h"
+#include "support/Child.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -60,17 +61,6 @@ RankingTable Table(const std::string& stem, std::size_t width) {
     return t;
 }
 
-// Runs `body` in a child process and returns its exit code, or 128 + the
-// signal that ended it.
-template <typename F>
-int InChild(F&& body) {
-    const pid_t pid = fork();
-    if (pid == 0) _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 class SaveFaults : public testsupport::InTempDir {
 protected:
     void SetUp() override {
@@ -102,7 +92,7 @@ TEST_F(SaveFaults, DiskFullAtEveryByteKeepsTheOldFileWhole) {
     for (const long long n : limits) {
         SCOPED_TRACE("file size limit " + std::to_string(n) + " of " + std::to_string(size));
         WriteBytes(Path("Zelumo.Rnk"), oldBytes);
-        const int outcome = InChild([&] {
+        const int outcome = testsupport::RunInChild(20, [&] {
             const testsupport::FileSizeLimit limit{rlim_t(n)};
             if (!limit.Set()) return int(kCannotSetUp);
             return SaveOutcome(newTable);
@@ -131,7 +121,7 @@ TEST_F(SaveFaults, FullTmpfsKeepsTheOldFileWhole) {
 
     int report[2];
     ASSERT_EQ(pipe(report), 0);
-    const int code = InChild([&] {
+    const int code = testsupport::RunInChild(30, [&] {
         close(report[0]);
         auto say = [&](const std::string& text) { (void)!write(report[1], text.data(), text.size()); };
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||

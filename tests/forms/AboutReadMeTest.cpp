@@ -20,19 +20,21 @@
 
 namespace {
 
-// The main window and the Read Me window as start-up makes them.
+// The main window and the Read Me window as start-up makes them: the main
+// window makes the Read Me once it has been painted.
 class Windows : public MainFormFixture {
 protected:
     void SetUp() override {
         MainFormFixture::SetUp();
-        RdMe = new TRdMe();
-    }
-    void TearDown() override {
-        delete RdMe;
-        RdMe = nullptr;
-        MainFormFixture::TearDown();
+        ASSERT_TRUE(QTest::qWaitFor([] { return RdMe != nullptr; }));
     }
 };
+
+int ReadMeWindows() {
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) count += qobject_cast<TRdMe*>(w) != nullptr;
+    return count;
+}
 
 QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->geometry().center(); }
 
@@ -113,9 +115,7 @@ TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
     MainForm->ReadMe->trigger();
     MainForm->ReadMe->trigger();
     EXPECT_EQ(beeps.Count(), 3);
-    int readMes = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) readMes += qobject_cast<TRdMe*>(w) != nullptr;
-    EXPECT_EQ(readMes, 1);
+    EXPECT_EQ(ReadMeWindows(), 1);
 
     // Moved, resized and scrolled, closed and opened again.
     RdMe->setGeometry(100, 120, 400, 200);
@@ -131,6 +131,48 @@ TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
     EXPECT_EQ(RdMe->geometry(), QRect(100, 120, 400, 200));
     EXPECT_EQ(bar->value(), 10);
+}
+
+// The main window owns the Read Me: made after the main window's first
+// paint, hidden; closed with the main window and destroyed with it.
+TEST_F(MainWindowTest, ReadMeComesAfterTheFirstPaintAndGoesWithTheMainWindow) {
+    const testsupport::BeepCounter beeps;
+    form_ = new TMainForm();
+    MainForm = form_;
+    QApplication::processEvents();
+    EXPECT_EQ(RdMe, nullptr) << "made before the main window is on screen";
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+    ASSERT_TRUE(QTest::qWaitFor([] { return RdMe != nullptr; }));
+    EXPECT_FALSE(RdMe->isVisible());
+    EXPECT_EQ(ReadMeWindows(), 1);
+
+    form_->ReadMe->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
+    const QPointer<TRdMe> readMe = RdMe;
+    EXPECT_TRUE(form_->close());
+    EXPECT_FALSE(readMe->isVisible());
+    delete form_;
+    form_ = MainForm = nullptr;
+    EXPECT_TRUE(readMe.isNull());
+    EXPECT_EQ(RdMe, nullptr);
+}
+
+// Asked for before the first paint (a screen reader can), the Read Me is
+// made at once, and the first paint makes no second one.
+TEST_F(MainWindowTest, ReadMeAskedForBeforeTheFirstPaintIsTheOnlyOne) {
+    const testsupport::BeepCounter beeps;
+    form_ = new TMainForm();
+    MainForm = form_;
+    form_->ReadMe->trigger();
+    ASSERT_NE(RdMe, nullptr);
+    const QPointer<TRdMe> readMe = RdMe;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+    QTest::qWait(50);
+    EXPECT_EQ(RdMe, readMe.data());
+    EXPECT_EQ(ReadMeWindows(), 1);
 }
 
 TEST_F(Windows, ReadMeTextCannotBeChangedButCanBeSelected) {

@@ -22,6 +22,7 @@
 #include "platform/NumbersAndDates.h"
 #include "platform/StringList.h"
 #include "support/BeepCounter.h"
+#include "support/DefaultRanking.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainFormFixture.h"
 #include "support/NextModal.h"
@@ -52,10 +53,7 @@ game::Board FourOut() {
     return b;
 }
 
-std::string DefaultTime(int level, int place) {
-    const int t = 60 + 20 * level + 10 * place;
-    return t < 100 ? "0" + std::to_string(t) : std::to_string(t);
-}
+using testsupport::DefaultTime;
 
 // What the player sees of a result dialog while it is open.
 struct Seen {
@@ -514,8 +512,7 @@ TEST_F(ScoresForms, TimeOutWhileTheScoreboardIsOpenShowsTheResultOverIt) {
 TEST_F(ScoresForms, StartWithoutAFileThenCloseWritesTheDefaults) {
     TMainForm& w = Start();
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(Table()[0][0].Time, "060");
-    EXPECT_EQ(Table()[2][9].Time, "190");
+    EXPECT_EQ(Table(), testsupport::DefaultTable(platform::DateText()));
     EXPECT_TRUE(Entries().isEmpty());
     w.Quit->trigger();
     EXPECT_FALSE(w.isVisible());

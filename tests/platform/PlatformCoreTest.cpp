@@ -3,7 +3,6 @@
 #include "support/ErrorCapture.h"
 
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -16,6 +15,7 @@
 #include "platform/Errors.h"
 #include "platform/NumbersAndDates.h"
 #include "platform/StringList.h"
+#include "support/Child.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -146,16 +146,10 @@ TEST_F(StringListFile, DirectoryInTheWayCannotBeCreated) {
 // Runs `body` in a child process without root's rights, so that file modes
 // count; returns its exit code.
 int RunUnprivileged(const std::function<int()>& body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0) {
-            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+    return testsupport::RunInChild(20, [&] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) return 99;
+        return body();
+    });
 }
 
 int SaveOutcome(const QString& path) {

@@ -39,6 +39,8 @@
 #include "platform/Files.h"
 #include "platform/StringList.h"
 #include "scores/Ranking.h"
+#include "support/Child.h"
+#include "support/DefaultRanking.h"
 
 namespace {
 
@@ -52,6 +54,8 @@ constexpr int Outcome(Load l, Save s) { return 10 * l + s; }
 // The child's own check failed, or it could not set itself up.
 constexpr int kChildCheckFailed = 50;
 constexpr int kChildSetUpFailed = 51;
+// The alarm every child runs under; childCheck can read what is left of it.
+constexpr unsigned kChildSeconds = 30;
 
 std::string Lines(int count, const std::string& stem = "line", const std::string& end = "\r\n") {
     std::string text;
@@ -135,19 +139,18 @@ struct PathCase {
 std::ostream& operator<<(std::ostream& out, const PathCase& c) { return out << c.name; }
 
 int RunGame(const PathCase& c, const Place& at) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // A start-up that blocks ends here, and fails the case.
-        alarm(30);
+    // A start-up that blocks ends at the alarm, and fails the case.
+    return testsupport::RunInChild(kChildSeconds, [&] {
         if (c.needs == Needs::MountNamespace) {
             if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-                _exit(kChildSetUpFailed);
+                return int(kChildSetUpFailed);
         }
-        if (c.childSetUp && !c.childSetUp(at)) _exit(kChildSetUpFailed);
+        if (c.childSetUp && !c.childSetUp(at)) return int(kChildSetUpFailed);
         if (c.who == Who::Nobody) {
-            if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(kChildSetUpFailed);
+            if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0)
+                return int(kChildSetUpFailed);
         }
-        if (chdir(at.folder.c_str()) != 0) _exit(kChildSetUpFailed);
+        if (chdir(at.folder.c_str()) != 0) return int(kChildSetUpFailed);
         // As the game at start-up: a size limit fails a write, not the run.
         platform::IgnoreFileSizeSignal();
         // As the game: the current folder, held from start-up on.
@@ -156,7 +159,7 @@ int RunGame(const PathCase& c, const Place& at) {
         Load load = kLoadedFile;
         try {
             store.Load(table, [] { return std::string("2026/12/14"); });
-            if (table[0][0].Name == "Nuvrak Software") load = kDefaults;
+            if (table == testsupport::DefaultTable("2026/12/14")) load = kDefaults;
         } catch (const platform::EFOpenError& e) {
             load = e.Message() == "ﾌｧｲﾙ Zelumo.Rnk は開けません" ? kOpenError : kLoadOther;
         } catch (const platform::EStringListError&) {
@@ -176,12 +179,9 @@ int RunGame(const PathCase& c, const Place& at) {
         } catch (...) {
             save = kSaveOther;
         }
-        if (c.childCheck && !c.childCheck(at)) _exit(kChildCheckFailed);
-        _exit(Outcome(load, save));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (c.childCheck && !c.childCheck(at)) return int(kChildCheckFailed);
+        return int(Outcome(load, save));
+    });
 }
 
 void Chown(const std::string& path, uid_t uid, gid_t gid) { ASSERT_EQ(::lchown(path.c_str(), uid, gid), 0) << path; }
@@ -473,7 +473,7 @@ const PathCase kCases[] = {
      {}, {},
      // Nothing to wait for: the save does not stand still for a lock that
      // can never be made (it waited five seconds once).
-     [](const Place&) { return alarm(0) > 27; }},
+     [](const Place&) { return alarm(0) > kChildSeconds - 3; }},
     {"a read-only folder, the file a link to a writable one", Needs::Root, Who::Nobody,
      [](const Place& p) {
          ASSERT_EQ(::mkdir((p.dir + "/open").c_str(), 0755), 0);
@@ -485,7 +485,7 @@ const PathCase kCases[] = {
          Chmod(p.folder, 0555);
      },
      Outcome(kLoadedFile, kSaved), [](const Place& p) { EXPECT_TRUE(HoldsTheResult(Read(p.dir + "/open/Zelumo.Rnk"))); },
-     {}, {}, [](const Place&) { return alarm(0) > 27; }},
+     {}, {}, [](const Place&) { return alarm(0) > kChildSeconds - 3; }},
 };
 
 class RankingPaths : public ::testing::TestWithParam<PathCase> {};
@@ -571,14 +571,12 @@ TEST_F(TwoCopies, EachKeepsTheOthersResults) {
 
 TEST_F(TwoCopies, ALockLeftByAKilledCopyDoesNotStopTheSave) {
     const QString lockPath = QString::fromStdString(file_ + ".lock");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        QLockFile lock(lockPath);
-        _exit(lock.lock() ? 0 : 1);  // dies holding it
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int locked = testsupport::RunInChild(kChildSeconds, [&] {
+        // Never unlocked: the child dies holding it.
+        auto* lock = new QLockFile(lockPath);
+        return lock->lock() ? 0 : 1;
+    });
+    ASSERT_EQ(locked, 0);
     ASSERT_TRUE(QFile::exists(lockPath));
 
     scores::RankingStore store(QString::fromStdString(file_));
@@ -667,18 +665,16 @@ TEST_F(TwoCopies, ATableThatHoldsTheSameBytesIsNotWrittenAgain) {
 // is `folder` (entered one name at a time, so any depth will do). The
 // outcome as RunGame gives it.
 int RunIn(const std::string& root, const std::vector<std::string>& folder) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(30);
-        if (chdir(root.c_str()) != 0) _exit(kChildSetUpFailed);
+    return testsupport::RunInChild(kChildSeconds, [&] {
+        if (chdir(root.c_str()) != 0) return int(kChildSetUpFailed);
         for (const std::string& name : folder)
-            if (chdir(name.c_str()) != 0) _exit(kChildSetUpFailed);
+            if (chdir(name.c_str()) != 0) return int(kChildSetUpFailed);
         scores::RankingStore store;
         scores::RankingTable table;
         int load = kLoadedFile, save = kSaved;
         try {
             store.Load(table, [] { return std::string("2026/12/14"); });
-            if (table[0][0].Name == "Nuvrak Software") load = kDefaults;
+            if (table == testsupport::DefaultTable("2026/12/14")) load = kDefaults;
         } catch (...) {
             load = kLoadOther;
         }
@@ -690,11 +686,8 @@ int RunIn(const std::string& root, const std::vector<std::string>& folder) {
         } catch (...) {
             save = kSaveOther;
         }
-        _exit(Outcome(Load(load), Save(save)));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return int(Outcome(Load(load), Save(save)));
+    });
 }
 
 struct FolderName {

@@ -8,10 +8,13 @@
 #include "platform/Errors.h"
 #include "platform/StringList.h"
 #include "scores/Ranking.h"
+#include "support/DefaultRanking.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 using scores::RankingTable;
+using testsupport::DefaultLines;
+using testsupport::DefaultTable;
 
 namespace {
 
@@ -23,18 +26,6 @@ std::string FileText(const std::vector<std::string>& lines, const std::string& e
     std::string text;
     for (const auto& l : lines) text += l + end;
     return text;
-}
-
-std::vector<std::string> DefaultLines(const std::string& day) {
-    std::vector<std::string> lines;
-    for (int level = 0; level < 3; ++level)
-        for (int place = 0; place < 10; ++place) {
-            const int t = 60 + 20 * level + 10 * place;
-            lines.push_back(t < 100 ? "0" + std::to_string(t) : std::to_string(t));
-            lines.push_back("Nuvrak Software");
-            lines.push_back(day);
-        }
-    return lines;
 }
 
 // A player's file from the other side: Japanese names in code page 932,
@@ -66,12 +57,6 @@ std::vector<std::string> TableLines(const RankingTable& table) {
 
 using testsupport::MessageOf;
 
-RankingTable Defaults() {
-    RankingTable t;
-    scores::SetDefaultRanking(t, FixedDay);
-    return t;
-}
-
 // ---- the table's rules ------------------------------------------------------
 
 TEST(DefaultRanking, TimesNamesAndOneDateEach) {
@@ -90,7 +75,7 @@ TEST(DefaultRanking, TimesNamesAndOneDateEach) {
 }
 
 TEST(FindRankIndex, DefaultEasyTable) {
-    const RankingTable t = Defaults();
+    const RankingTable t = DefaultTable(kDay);
     const std::pair<int, int> cases[] = {{0, 0}, {59, 0}, {60, 1}, {61, 1}, {149, 9}, {150, 10}, {151, 10}, {998, 10}};
     for (auto [time, place] : cases) EXPECT_EQ(scores::FindRankIndex(t, 0, time), place) << time;
     EXPECT_EQ(scores::FindRankIndex(t, 1, 80), 1);
@@ -99,7 +84,7 @@ TEST(FindRankIndex, DefaultEasyTable) {
 }
 
 TEST(FindRankIndex, OrderOfStoredTimesIsNotExamined) {
-    RankingTable t = Defaults();
+    RankingTable t = DefaultTable(kDay);
     t[0][0].Time = "100";
     t[0][1].Time = "060";
     EXPECT_EQ(scores::FindRankIndex(t, 0, 80), 0);
@@ -107,7 +92,7 @@ TEST(FindRankIndex, OrderOfStoredTimesIsNotExamined) {
 }
 
 TEST(FindRankIndex, StoredTimesWithoutLeadingZerosOrWithBlanks) {
-    RankingTable t = Defaults();
+    RankingTable t = DefaultTable(kDay);
     t[0][0].Time = "60";
     EXPECT_EQ(scores::FindRankIndex(t, 0, 59), 0);
     EXPECT_EQ(scores::FindRankIndex(t, 0, 60), 1);
@@ -117,7 +102,7 @@ TEST(FindRankIndex, StoredTimesWithoutLeadingZerosOrWithBlanks) {
 }
 
 TEST(FindRankIndex, NonNumericTimeStopsTheSearchThere) {
-    RankingTable t = Defaults();
+    RankingTable t = DefaultTable(kDay);
     t[0][3].Time = "abc";
     int reached = -1;
     EXPECT_EQ(MessageOf<platform::EConvertError>([&] { scores::FindRankIndex(t, 0, 200, &reached); }),
@@ -133,7 +118,7 @@ TEST(FindRankIndex, NonNumericTimeStopsTheSearchThere) {
 }
 
 TEST(InsertEntry, PushesDownFromThePlaceAndDropsTheTenth) {
-    const RankingTable before = Defaults();
+    const RankingTable before = DefaultTable(kDay);
     const scores::rnk entry{"045", "\x8e\x52\x93\x63", "2027/01/02"};
     struct Case {
         int place;
@@ -154,7 +139,7 @@ TEST(InsertEntry, PushesDownFromThePlaceAndDropsTheTenth) {
 }
 
 TEST(InsertEntry, SecondResultSeesTheFirst) {
-    RankingTable t = Defaults();
+    RankingTable t = DefaultTable(kDay);
     scores::InsertEntry(t, 0, scores::FindRankIndex(t, 0, 59), "059", "A", kDay);
     EXPECT_EQ(scores::FindRankIndex(t, 0, 59), 1);
     EXPECT_EQ(scores::FindRankIndex(t, 0, 58), 0);
@@ -170,7 +155,7 @@ protected:
 TEST_F(RankingFile, NoFileGivesTheDefaultsAndTheFirstSaveWritesThem) {
     RankingTable t;
     scores::LoadRanking(t, scores::kRankingFile, FixedDay);
-    EXPECT_EQ(t, Defaults());
+    EXPECT_EQ(t, DefaultTable(kDay));
     EXPECT_TRUE(Entries().isEmpty());
     scores::SaveRanking(t);
     EXPECT_EQ(ReadBytes(File()), FileText(DefaultLines(kDay)));
@@ -216,7 +201,7 @@ TEST_F(RankingFile, ShortFilesRaiseAtTheFirstMissingLine) {
         SCOPED_TRACE(count);
         const std::vector<std::string> lines(full.begin(), full.begin() + count);
         WriteBytes(File(), FileText(lines));
-        RankingTable t = Defaults();
+        RankingTable t = DefaultTable(kDay);
         EXPECT_EQ(MessageOf<platform::EStringListError>([&] { scores::LoadRanking(t); }),
                   "ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (" + std::to_string(count) + ")");
         std::vector<std::string> expected = lines;
@@ -232,13 +217,13 @@ TEST_F(RankingFile, NoRegularFileCountsAsNoFile) {
     ASSERT_TRUE(QDir(DirPath()).mkdir("Zelumo.Rnk"));
     RankingTable t;
     scores::LoadRanking(t, scores::kRankingFile, FixedDay);
-    EXPECT_EQ(t, Defaults());
+    EXPECT_EQ(t, DefaultTable(kDay));
 }
 
 TEST_F(RankingFile, FileFarLargerThanATableRaisesOpenError) {
     WriteBytes(File(), FileText(PlayersLines()));
     ASSERT_TRUE(QFile::resize(File(), scores::kMaxRankingFile + 1));
-    RankingTable t = Defaults();
+    RankingTable t = DefaultTable(kDay);
     EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { scores::LoadRanking(t); }), "ﾌｧｲﾙ Zelumo.Rnk は開けません");
     EXPECT_EQ(t, RankingTable{});
     // One byte less is read.
@@ -250,7 +235,7 @@ TEST_F(RankingFile, FileFarLargerThanATableRaisesOpenError) {
 TEST_F(RankingFile, FailedSavesKeepTheOldFile) {
     const std::string old = FileText(PlayersLines());
     WriteBytes(File(), old);
-    const RankingTable t = Defaults();
+    const RankingTable t = DefaultTable(kDay);
 
     {
         const testsupport::FileSizeLimit full(100);
