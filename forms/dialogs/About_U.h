@@ -2,7 +2,7 @@
 #include <QDialog>
 
 #include "platform/CustomLabel.h"
-#include "platform/Widgets.h"
+#include "platform/Panels.h"
 
 class QLabel;
 class QPushButton;

@@ -1,9 +1,8 @@
-#include "platform/Widgets.h"
+#include "platform/Panels.h"
 
 #include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 
 namespace platform {
 
@@ -124,47 +123,6 @@ void TBevel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(0, 0, width(), 1, ColorToQColor(clBtnShadow));
     p.fillRect(0, 1, width(), 1, ColorToQColor(clBtnHighlight));
-}
-
-TTimer::TTimer(QObject* parent) : QObject(parent) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &TTimer::Timer);
-}
-
-void TTimer::SetInterval(int ms) {
-    if (ms == interval_) return;
-    interval_ = ms;
-    if (ms > 0)
-        timer_.start(ms);
-    else
-        timer_.stop();
-}
-
-namespace {
-
-QIcon CheckMarkIcon() {
-    // A green check mark, drawn once.
-    static const QIcon icon = [] {
-        QPixmap pm(18, 18);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
-        const QPointF pts[] = {{3, 9}, {7, 14}, {15, 4}};
-        p.drawPolyline(pts, 3);
-        return QIcon(pm);
-    }();
-    return icon;
-}
-
-}  // namespace
-
-QPushButton* MakeOKButton(QWidget* parent) {
-    auto* button = new QPushButton(CheckMarkIcon(), QStringLiteral("OK"), parent);
-    button->setDefault(true);
-    button->setAutoDefault(true);
-    return button;
 }
 
 }  // namespace platform
