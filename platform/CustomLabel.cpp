@@ -6,7 +6,7 @@
 #include "platform/DrawText.h"
 #include "platform/LabelAccessible.h"
 
-using namespace platform;
+namespace platform {
 
 TCustomLabel::TCustomLabel(QWidget* owner) : QWidget(owner) {
     // Painted over the parent: whatever the label leaves unpainted shows
@@ -148,3 +148,5 @@ void TCustomLabel::changeEvent(QEvent* event) {
         Repaint();
     }
 }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/CustomLabel.h"
 
+namespace platform {
+
 namespace {
 
 // The caption as read: accelerator marks removed, "&&" read as "&".
@@ -72,3 +74,5 @@ void NotifyCaptionChanged(TCustomLabel* label) {
         QAccessible::updateAccessibility(&event);
     }
 }
+
+}  // namespace platform

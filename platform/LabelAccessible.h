@@ -1,5 +1,7 @@
 #pragma once
 
+namespace platform {
+
 class TCustomLabel;
 
 // Screen readers read a label by its caption. A label given a name of its
@@ -7,3 +9,5 @@ class TCustomLabel;
 void InstallLabelAccessible();
 // Tells screen readers that the caption changed.
 void NotifyCaptionChanged(TCustomLabel* label);
+
+}  // namespace platform

@@ -19,9 +19,12 @@
 #include "forms/dialogs/Read.h"
 #include "forms/dialogs/ReadMeText.h"
 #include "forms/dialogs/Score_U.h"
+#include "platform/CustomLabel.h"
 #include "platform/Grids.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
+
+using platform::TCustomLabel;
 
 namespace {
 
