@@ -3,8 +3,8 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "platform/Accessible.h"
 #include "platform/DrawText.h"
-#include "platform/LabelAccessible.h"
 
 namespace platform {
 
@@ -14,7 +14,7 @@ TCustomLabel::TCustomLabel(QWidget* owner) : QWidget(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAutoFillBackground(false);
     resize(65, 17);
-    InstallLabelAccessible();
+    InstallAccessible();
 }
 
 void TCustomLabel::SetCaption(const QString& caption) {

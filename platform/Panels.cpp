@@ -1,8 +1,9 @@
 #include "platform/Panels.h"
 
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "platform/Accessible.h"
 
 namespace platform {
 
@@ -21,46 +22,6 @@ void DrawBevel(QPainter& p, QRect& r, TBevelCut cut) {
     r.adjust(1, 1, -1, -1);
 }
 
-// What a screen reader learns of a panel: a panel with a caption (a tile)
-// is a button named by its caption that can be pressed; one without is a
-// plain pane. A bevel is a separator.
-class PanelAccessible : public QAccessibleWidget {
-public:
-    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel) {}
-
-    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
-
-    QAccessible::Role role() const override {
-        return Panel()->Caption().isEmpty() ? QAccessible::Pane : QAccessible::Button;
-    }
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty()) return Panel()->Caption();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (role() == QAccessible::Button) names.prepend(pressAction());
-        return names;
-    }
-    void doAction(const QString& action) override {
-        if (action == pressAction() && role() == QAccessible::Button && Panel()->isEnabled())
-            Q_EMIT Panel()->Click();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-};
-
-QAccessibleInterface* WidgetsAccessible(const QString&, QObject* object) {
-    if (auto* panel = qobject_cast<TPanel*>(object)) return new PanelAccessible(panel);
-    if (auto* bevel = qobject_cast<TBevel*>(object)) return new QAccessibleWidget(bevel, QAccessible::Separator);
-    return nullptr;
-}
-
-void InstallAccessible() {
-    static const bool installed = (QAccessible::installFactory(WidgetsAccessible), true);
-    (void)installed;
-}
-
 }  // namespace
 
 TPanel::TPanel(QWidget* parent) : QWidget(parent) { InstallAccessible(); }
@@ -69,11 +30,7 @@ void TPanel::SetCaption(const QString& caption) {
     if (caption == caption_) return;
     caption_ = caption;
     update();
-    // Screen readers hear a tile's new number, "!" or "?".
-    if (accessibleName().isEmpty()) {
-        QAccessibleEvent event(this, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    NotifyCaptionChanged(this);
 }
 
 void TPanel::SetColor(TColor color) {

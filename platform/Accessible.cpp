@@ -1,8 +1,9 @@
-#include "platform/LabelAccessible.h"
+#include "platform/Accessible.h"
 
 #include <QAccessibleWidget>
 
 #include "platform/CustomLabel.h"
+#include "platform/Panels.h"
 
 namespace platform {
 
@@ -50,15 +51,44 @@ public:
     QVariant minimumStepSize() const override { return {}; }
 };
 
-QAccessibleInterface* LabelFactory(const QString&, QObject* object) {
+class PanelAccessible : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel) {}
+
+    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
+
+    QAccessible::Role role() const override {
+        return Panel()->Caption().isEmpty() ? QAccessible::Pane : QAccessible::Button;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty()) return Panel()->Caption();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (role() == QAccessible::Button) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && role() == QAccessible::Button && Panel()->isEnabled())
+            Q_EMIT Panel()->Click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* label = qobject_cast<TCustomLabel*>(object)) return new LabelAccessible(label);
+    if (auto* panel = qobject_cast<TPanel*>(object)) return new PanelAccessible(panel);
+    // A bevel is a separator.
+    if (auto* bevel = qobject_cast<TBevel*>(object)) return new QAccessibleWidget(bevel, QAccessible::Separator);
     return nullptr;
 }
 
 }  // namespace
 
-void InstallLabelAccessible() {
-    static const bool installed = (QAccessible::installFactory(LabelFactory), true);
+void InstallAccessible() {
+    static const bool installed = (QAccessible::installFactory(Factory), true);
     (void)installed;
 }
 
@@ -71,6 +101,14 @@ void NotifyCaptionChanged(TCustomLabel* label) {
         bool ok = false;
         const int value = label->Caption().toInt(&ok);
         QAccessibleValueChangeEvent event(label, ok ? QVariant(value) : QVariant(label->Caption()));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void NotifyCaptionChanged(TPanel* panel) {
+    // Screen readers hear a tile's new number, "!" or "?".
+    if (panel->accessibleName().isEmpty()) {
+        QAccessibleEvent event(panel, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
 }
