@@ -3,22 +3,16 @@
 #include <QAccessibleWidget>
 
 #include "platform/CustomLabel.h"
+#include "platform/DrawText.h"
 #include "platform/Panels.h"
 
 namespace platform {
 
 namespace {
 
-// The caption as read: accelerator marks removed, "&&" read as "&".
+// The caption as read: what the label paints, accelerator marks removed.
 QString ReadCaption(const TCustomLabel* label) {
-    QString text = label->Caption();
-    if (!label->ShowAccelChar()) return text;
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
-    return out;
+    return label->ShowAccelChar() ? StripAccelerator(label->Caption()) : label->Caption();
 }
 
 class LabelAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
