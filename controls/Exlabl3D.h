@@ -9,7 +9,7 @@ enum TLabelType : std::uint8_t { lbRectangle = 0, lbCircle = 1, lbRoundRect = 2 
 // A label that draws its text in relief: a back copy in BackFont shifted by
 // FontDepth, the face on top, over a rectangle, ellipse or rounded
 // rectangle of its own.
-class TExLabel : public TCustomLabel {
+class TExLabel : public platform::TCustomLabel {
     Q_OBJECT
 public:
     explicit TExLabel(QWidget* owner = nullptr);

@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "platform/Accessible.h"
 #include "platform/DrawText.h"
-#include "platform/LabelAccessible.h"
 
-using namespace platform;
+namespace platform {
 
 TCustomLabel::TCustomLabel(QWidget* owner) : QWidget(owner) {
     // Painted over the parent: whatever the label leaves unpainted shows
@@ -14,7 +14,7 @@ TCustomLabel::TCustomLabel(QWidget* owner) : QWidget(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAutoFillBackground(false);
     resize(65, 17);
-    InstallLabelAccessible();
+    InstallAccessible();
 }
 
 void TCustomLabel::SetCaption(const QString& caption) {
@@ -148,3 +148,5 @@ void TCustomLabel::changeEvent(QEvent* event) {
         Repaint();
     }
 }
+
+}  // namespace platform

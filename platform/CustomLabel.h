@@ -1,8 +1,12 @@
 #pragma once
+#include <cstdint>
+
 #include <QString>
 #include <QWidget>
 
 #include "platform/Colors.h"
+
+namespace platform {
 
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 
@@ -18,10 +22,10 @@ public:
     void SetCaption(const QString& caption);
     QFont Font() const { return font(); }
     void SetFont(const QFont& font);
-    platform::TColor FontColor() const { return fontColor_; }
-    void SetFontColor(platform::TColor color);
-    platform::TColor Color() const { return color_; }
-    void SetColor(platform::TColor color);
+    TColor FontColor() const { return fontColor_; }
+    void SetFontColor(TColor color);
+    TColor Color() const { return color_; }
+    void SetColor(TColor color);
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment alignment);
     bool WordWrap() const { return wordWrap_; }
@@ -63,11 +67,13 @@ private:
     QSize MeasuredSize() const;
 
     QString caption_;
-    platform::TColor fontColor_ = platform::clWindowText;
-    platform::TColor color_ = platform::clBtnFace;
+    TColor fontColor_ = clWindowText;
+    TColor color_ = clBtnFace;
     TAlignment alignment_ = taLeftJustify;
     bool wordWrap_ = false;
     bool showAccelChar_ = true;
     bool transparent_ = false;
     bool autoSize_ = true;
 };
+
+}  // namespace platform

@@ -15,23 +15,6 @@ struct Line {
     QList<int> underlined;  // indices into text
 };
 
-// "&&" becomes "&", "&x" becomes x underlined, a final lone "&" vanishes.
-QString StripPrefixes(const QString& in, QList<int>& underlined) {
-    QString out;
-    out.reserve(in.size());
-    for (qsizetype i = 0; i < in.size(); ++i) {
-        if (in[i] != u'&') {
-            out += in[i];
-        } else if (i + 1 < in.size() && in[i + 1] == u'&') {
-            out += u'&';
-            ++i;
-        } else if (i + 1 < in.size()) {
-            underlined << int(out.size());
-        }
-    }
-    return out;
-}
-
 class Measure {
 public:
     Measure(const QFont& font, bool tabs) : fm_(font), tabs_(tabs), tabWidth_(std::max(1, 8 * fm_.averageCharWidth())) {}
@@ -87,6 +70,22 @@ bool IsDoubleByte(QChar c) {
 }
 
 }  // namespace
+
+QString StripAccelerator(const QString& text, QList<int>* underlined) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'&') {
+            out += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == u'&') {
+            out += u'&';
+            ++i;
+        } else if (i + 1 < text.size() && underlined) {
+            *underlined << int(out.size());
+        }
+    }
+    return out;
+}
 
 QList<qsizetype> WordBreaks(const QString& text) {
     // Where a line may end: after a run of blanks, and between two
@@ -146,7 +145,7 @@ int DrawText(QPainter* painter, const QFont& font, const QString& text, QRect& r
     const QFontMetrics& fm = m.Metrics();
 
     QList<int> underlined;
-    const QString plain = (flags & DT_NOPREFIX) ? text : StripPrefixes(text, underlined);
+    const QString plain = (flags & DT_NOPREFIX) ? text : StripAccelerator(text, &underlined);
 
     // Hard line breaks: CR LF, LF or CR.
     QList<Line> lines;

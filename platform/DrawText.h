@@ -18,6 +18,11 @@ constexpr unsigned DT_EXPANDTABS = 0x40;
 constexpr unsigned DT_CALCRECT = 0x400;
 constexpr unsigned DT_NOPREFIX = 0x800;
 
+// The text an accelerator-marked string shows: "&&" is one "&", "&x" is x
+// (underlined: its index in the result goes to underlined), a final lone
+// "&" is nothing.
+QString StripAccelerator(const QString& text, QList<int>* underlined = nullptr);
+
 // Where DT_WORDBREAK may end a line in text: after blanks and between
 // double-byte characters; the text's end is the last entry.
 QList<qsizetype> WordBreaks(const QString& text);

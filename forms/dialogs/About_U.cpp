@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "forms/AppIcon.h"
+#include "platform/Buttons.h"
 #include "platform/Fonts.h"
 #include "platform/WindowPlacement.h"
 

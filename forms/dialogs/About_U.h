@@ -2,7 +2,7 @@
 #include <QDialog>
 
 #include "platform/CustomLabel.h"
-#include "platform/Widgets.h"
+#include "platform/Panels.h"
 
 class QLabel;
 class QPushButton;
@@ -16,10 +16,10 @@ public:
 
     platform::TPanel* Panel1;
     QLabel* ProgramIcon;
-    TCustomLabel* ProductName;
-    TCustomLabel* Version;
-    TCustomLabel* Copyright;
-    TCustomLabel* Comments;
+    platform::TCustomLabel* ProductName;
+    platform::TCustomLabel* Version;
+    platform::TCustomLabel* Copyright;
+    platform::TCustomLabel* Comments;
     QPushButton* OKButton;
 
 protected:

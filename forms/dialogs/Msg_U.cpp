@@ -9,10 +9,10 @@
 
 #include "game/Texts.h"
 #include "platform/Ansi.h"
+#include "platform/Buttons.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/NumbersAndDates.h"
-#include "platform/Widgets.h"
 #include "platform/WindowPlacement.h"
 #include "scores/Ranking.h"
 

@@ -7,9 +7,9 @@
 #include <QTabBar>
 
 #include "platform/Ansi.h"
+#include "platform/Buttons.h"
 #include "platform/Fonts.h"
 #include "platform/Grids.h"
-#include "platform/Widgets.h"
 #include "platform/WindowPlacement.h"
 #include "scores/Ranking.h"
 

@@ -10,7 +10,8 @@
 #include "controls/Exlabl3D.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
-#include "platform/Widgets.h"
+#include "platform/Panels.h"
+#include "platform/Timer.h"
 #include "scores/Ranking.h"
 
 class QAction;

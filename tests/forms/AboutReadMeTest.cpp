@@ -213,7 +213,7 @@ TEST_F(Windows, CountersFitTheirText) {
         EXPECT_EQ(c.label->BackFont(), platform::clBlack);
         EXPECT_EQ(c.label->FontDepth(), 2);
         EXPECT_EQ(c.label->Style3D(), bsLowered);
-        EXPECT_EQ(c.label->Alignment(), taCenter);
+        EXPECT_EQ(c.label->Alignment(), platform::taCenter);
         EXPECT_EQ(c.label->Color(), platform::clBtnFace);
         EXPECT_TRUE(c.label->Font().bold());
         EXPECT_EQ(platform::ColorToQColor(c.label->FontColor()), c.face);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,9 +21,12 @@
 #include "forms/dialogs/Read.h"
 #include "forms/dialogs/ReadMeText.h"
 #include "forms/dialogs/Score_U.h"
+#include "platform/CustomLabel.h"
 #include "platform/Grids.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
+
+using platform::TCustomLabel;
 
 namespace {
 
@@ -262,12 +267,24 @@ TEST(LabelAccessibility, AcceleratorMarksAreNotRead) {
         bool showAccel;
         const char* read;
     };
-    for (const Case& c : {Case{"&Rest", true, "Rest"}, Case{"R&&D", true, "R&D"}, Case{"&Rest", false, "&Rest"},
-                          Case{"&", true, "&"}}) {
+    // What is read is what is painted: a label showing the read text as it
+    // stands paints the same glyphs (underlines, below the baseline, aside).
+    auto glyphs = [](const QString& caption, bool showAccel) {
+        TCustomLabel label;
+        label.SetShowAccelChar(showAccel);
+        label.SetCaption(caption);
+        label.AdjustBounds();  // an empty caption is no change: the label keeps its first size
+        const QImage image = label.grab().toImage();
+        return image.copy(0, 0, image.width(), QFontMetrics(label.font()).ascent());
+    };
+    for (const Case& c :
+         {Case{"&Rest", true, "Rest"}, Case{"R&&D", true, "R&D"}, Case{"&Rest", false, "&Rest"},
+          Case{"Rest&", true, "Rest"}, Case{"&&&", true, "&"}, Case{"&", true, ""}, Case{"&", false, "&"}}) {
         TCustomLabel label;
         label.SetShowAccelChar(c.showAccel);
         label.SetCaption(QString::fromUtf8(c.caption));
         EXPECT_EQ(Name(&label), QString::fromUtf8(c.read)) << c.caption;
+        EXPECT_EQ(glyphs(label.Caption(), c.showAccel), glyphs(Name(&label), false)) << c.caption;
     }
 }
 

@@ -76,6 +76,50 @@ TEST(DrawText, PrefixesTabsAndAlignment) {
     EXPECT_EQ(centre.first - left.first, (200 - w) / 2);
 }
 
+// What accelerator marks leave: the text drawn and the characters underlined,
+// the same glyphs DrawText paints for the marked text.
+TEST(DrawText, StripAccelerator) {
+    struct Case {
+        QString text;
+        QString shown;
+        QList<int> underlined;
+    } cases[] = {
+        {QString(), QString(), {}},
+        {QStringLiteral("&"), QString(), {}},
+        {QStringLiteral("Rest&"), QStringLiteral("Rest"), {}},
+        {QStringLiteral("&&"), QStringLiteral("&"), {}},
+        {QStringLiteral("&&&"), QStringLiteral("&"), {}},
+        {QStringLiteral("&&&&"), QStringLiteral("&&"), {}},
+        {QStringLiteral("R&&D"), QStringLiteral("R&D"), {}},
+        {QStringLiteral("&Rest"), QStringLiteral("Rest"), {0}},
+        {QStringLiteral("&&&x"), QStringLiteral("&x"), {1}},
+        {QStringLiteral("&a&b&"), QStringLiteral("ab"), {0, 1}},
+    };
+    const QFont font = CrispFont(16);
+    const QFontMetrics fm(font);
+    auto render = [&](const QString& text, unsigned flags) {
+        QImage img(120, fm.height(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setPen(Qt::black);
+        QRect r(0, 0, img.width(), img.height());
+        DrawText(&p, font, text, r, flags);
+        return img;
+    };
+    for (const Case& c : cases) {
+        QList<int> underlined;
+        EXPECT_EQ(StripAccelerator(c.text, &underlined), c.shown) << c.text.toStdString();
+        EXPECT_EQ(underlined, c.underlined) << c.text.toStdString();
+        EXPECT_EQ(StripAccelerator(c.text), c.shown) << c.text.toStdString();
+        // Painted: the shown text's glyphs, plus any underlines below the baseline.
+        const QImage marked = render(c.text, 0);
+        const QImage shown = render(c.shown, DT_NOPREFIX);
+        EXPECT_EQ(marked.copy(0, 0, marked.width(), fm.ascent()), shown.copy(0, 0, shown.width(), fm.ascent()))
+            << c.text.toStdString();
+        if (c.underlined.isEmpty()) EXPECT_EQ(marked, shown) << c.text.toStdString();
+    }
+}
+
 // Lines break after blanks and between double-byte characters only.
 TEST(DrawText, WordBreaksAtBlanksAndBetweenDoubleByteCharacters) {
     struct Case {

@@ -1,21 +1,18 @@
-#include "platform/LabelAccessible.h"
+#include "platform/Accessible.h"
 
 #include <QAccessibleWidget>
 
 #include "platform/CustomLabel.h"
+#include "platform/DrawText.h"
+#include "platform/Panels.h"
+
+namespace platform {
 
 namespace {
 
-// The caption as read: accelerator marks removed, "&&" read as "&".
+// The caption as read: what the label paints, accelerator marks removed.
 QString ReadCaption(const TCustomLabel* label) {
-    QString text = label->Caption();
-    if (!label->ShowAccelChar()) return text;
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) ++i;
-        out += text[i];
-    }
-    return out;
+    return label->ShowAccelChar() ? StripAccelerator(label->Caption()) : label->Caption();
 }
 
 class LabelAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
@@ -48,15 +45,44 @@ public:
     QVariant minimumStepSize() const override { return {}; }
 };
 
-QAccessibleInterface* LabelFactory(const QString&, QObject* object) {
+class PanelAccessible : public QAccessibleWidget {
+public:
+    explicit PanelAccessible(TPanel* panel) : QAccessibleWidget(panel) {}
+
+    TPanel* Panel() const { return static_cast<TPanel*>(widget()); }
+
+    QAccessible::Role role() const override {
+        return Panel()->Caption().isEmpty() ? QAccessible::Pane : QAccessible::Button;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && Panel()->accessibleName().isEmpty()) return Panel()->Caption();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (role() == QAccessible::Button) names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && role() == QAccessible::Button && Panel()->isEnabled())
+            Q_EMIT Panel()->Click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* label = qobject_cast<TCustomLabel*>(object)) return new LabelAccessible(label);
+    if (auto* panel = qobject_cast<TPanel*>(object)) return new PanelAccessible(panel);
+    // A bevel is a separator.
+    if (auto* bevel = qobject_cast<TBevel*>(object)) return new QAccessibleWidget(bevel, QAccessible::Separator);
     return nullptr;
 }
 
 }  // namespace
 
-void InstallLabelAccessible() {
-    static const bool installed = (QAccessible::installFactory(LabelFactory), true);
+void InstallAccessible() {
+    static const bool installed = (QAccessible::installFactory(Factory), true);
     (void)installed;
 }
 
@@ -72,3 +98,13 @@ void NotifyCaptionChanged(TCustomLabel* label) {
         QAccessible::updateAccessibility(&event);
     }
 }
+
+void NotifyCaptionChanged(TPanel* panel) {
+    // Screen readers hear a tile's new number, "!" or "?".
+    if (panel->accessibleName().isEmpty()) {
+        QAccessibleEvent event(panel, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+}  // namespace platform

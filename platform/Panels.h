@@ -1,6 +1,4 @@
 #pragma once
-#include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 
 #include "platform/Colors.h"
@@ -46,25 +44,5 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
 };
-
-// A repeating timer switched by its interval: 0 stands, anything else runs.
-// Ticks are precise: a coarse timer drifts about 5 % slow.
-class TTimer : public QObject {
-    Q_OBJECT
-public:
-    explicit TTimer(QObject* parent = nullptr);
-    int Interval() const { return interval_; }
-    void SetInterval(int ms);
-
-Q_SIGNALS:
-    void Timer();
-
-private:
-    QTimer timer_;
-    int interval_ = 0;
-};
-
-// The OK kind of button: "OK" beside a green check mark, the default button.
-QPushButton* MakeOKButton(QWidget* parent);
 
 }  // namespace platform
