@@ -10,7 +10,7 @@ QPixmap ProgramPixmap();
 // The sizes the window icon is drawn in, from the scalable design.
 extern const std::array<int, 8> kProgramIconSizes;
 
-// The application's icon: every size of kProgramIconSizes, each read from
-// the resource when first asked for. It lists the sizes up to 128 px, what a
-// window hands its manager; 256 px is drawn when asked for.
+// The application's icon: every size of kProgramIconSizes, each made when
+// first asked for. It lists the sizes up to 128 px, what a window hands its
+// manager; 256 px is drawn when asked for.
 QIcon ProgramIconSet();
