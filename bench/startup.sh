@@ -29,25 +29,8 @@ done
 start_x
 work=$(scratch)
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR
-if [ -n "${BENCH_FONT_PACKAGES:-}" ]; then
-  mkdir "$work/fonts"
-  for p in $BENCH_FONT_PACKAGES; do
-    dpkg -L "$p" >"$work/files" || { echo "$p is not installed"; exit 1; }
-    while read -r f; do
-      case $f in *.ttf | *.otf | *.ttc | *.pfb | *.t1) if [ -f "$f" ]; then ln -sf "$f" "$work/fonts/"; fi ;; esac
-    done <"$work/files"
-  done
-  cat >"$work/fonts.conf" <<EOF
-<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <include ignore_missing="yes">/etc/fonts/conf.d</include>
-  <dir>$work/fonts</dir>
-  <cachedir>$work/fontcache</cachedir>
-</fontconfig>
-EOF
-  export FONTCONFIG_FILE="$work/fonts.conf"
-fi
+. "$here/bench/fonts.sh"
+bench_fonts "$work"
 cd "$work"
 
 # A generous limit: a busy machine can take seconds.

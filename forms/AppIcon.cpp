@@ -73,10 +73,26 @@ public:
     }
 
 private:
+    // The drawings at whole multiples of 32 px are the 32 px picture with
+    // each pixel blown up: made from it instead of decoded, which spares
+    // most of the decoding a window's icon costs at start-up (the 128 px
+    // drawing alone has two thirds of the pixels of all it lists).
     QPixmap Drawing(std::size_t i) {
-        if (drawings_[i].isNull())
-            drawings_[i] = QPixmap(QStringLiteral(":/icons/zelumo-%1.png").arg(kProgramIconSizes[i]));
+        if (drawings_[i].isNull()) {
+            const int side = kProgramIconSizes[i];
+            if (side > kBaseSide && side % kBaseSide == 0)
+                drawings_[i] = QPixmap::fromImage(
+                    Drawing(IndexOf(kBaseSide)).toImage().scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+            else
+                drawings_[i] = QPixmap(QStringLiteral(":/icons/zelumo-%1.png").arg(side));
+        }
         return drawings_[i];
+    }
+
+    static constexpr int kBaseSide = 32;
+
+    static std::size_t IndexOf(int side) {
+        return std::find(kProgramIconSizes.begin(), kProgramIconSizes.end(), side) - kProgramIconSizes.begin();
     }
 
     std::array<QPixmap, std::tuple_size_v<decltype(kProgramIconSizes)>> drawings_;

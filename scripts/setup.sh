@@ -30,6 +30,8 @@ test=(
   weston qt6-wayland
   # More window managers, for the windows' placement under each.
   icewm xfwm4 metacity mutter kwin-x11 fluxbox twm
+  # Counting start-up instructions (bench/startup_instructions.sh).
+  valgrind
   # The package and the desktop metadata: cpack's helpers and the checkers.
   dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
   # A fresh Debian 13 root for the last stage of scripts/test.sh.

@@ -116,7 +116,9 @@ TEST(DrawText, StripAccelerator) {
         const QImage shown = render(c.shown, DT_NOPREFIX);
         EXPECT_EQ(marked.copy(0, 0, marked.width(), fm.ascent()), shown.copy(0, 0, shown.width(), fm.ascent()))
             << c.text.toStdString();
-        if (c.underlined.isEmpty()) EXPECT_EQ(marked, shown) << c.text.toStdString();
+        if (c.underlined.isEmpty()) {
+            EXPECT_EQ(marked, shown) << c.text.toStdString();
+        }
     }
 }
 
