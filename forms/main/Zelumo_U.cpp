@@ -29,11 +29,6 @@ TMainForm* MainForm = nullptr;
 
 namespace {
 
-Dealer& OwnDealer() {
-    static Dealer dealer;
-    return dealer;
-}
-
 void SetCaption(TExLabel* label, const std::string& text) { label->SetCaption(QString::fromStdString(text)); }
 
 // The counters and their captions: black relief two pixels right and down.
@@ -56,11 +51,10 @@ TExLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int
 
 }  // namespace
 
-void SetDealer(Dealer dealer) { OwnDealer() = std::move(dealer); }
-
-TMainForm::TMainForm(QWidget* owner)
+TMainForm::TMainForm(QWidget* owner, game::Dealer deal)
     : QMainWindow(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      deal_(std::move(deal)) {
     setWindowTitle(QStringLiteral("Zelumo"));
     setFont(LayoutFont(kPGothic, 12));
 
@@ -189,12 +183,8 @@ void TMainForm::FormCreate() {
     // A damaged ranking file is reported, but the player still gets a board.
     Guarded([this] { Store.Load(Ranking); });
     game::srand(static_cast<std::uint32_t>(std::time(nullptr)));
-    puzzle_.emplace([](game::Board& board) {
-        if (const Dealer& deal = OwnDealer())
-            deal(board);
-        else
-            game::Deal(board, game::SharedRandom());
-    });
+    if (!deal_) deal_ = [](game::Board& board) { game::Deal(board, game::SharedRandom()); };
+    puzzle_.emplace(deal_);
     ShowBoard();
 }
 

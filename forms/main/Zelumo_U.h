@@ -28,7 +28,9 @@ class TMainForm : public QMainWindow {
 public:
     using rnk = scores::rnk;
 
-    explicit TMainForm(QWidget* owner = nullptr);
+    // Every new game's board comes from `deal`; by default game::Deal with
+    // the shared generator, seeded from the clock at start.
+    explicit TMainForm(QWidget* owner = nullptr, game::Dealer deal = {});
     ~TMainForm() override;
 
     // Controls, named as in the layout.
@@ -150,6 +152,7 @@ private:
     bool painted_ = false;
 
     // Made by FormCreate, once the generator is seeded.
+    game::Dealer deal_;
     std::optional<game::Puzzle> puzzle_;
     scores::RankingTable Ranking{};
     // The file in the folder the game started in.
@@ -165,9 +168,3 @@ private:
 };
 
 extern TMainForm* MainForm;
-
-// Where every new game's board comes from: game::Deal with the shared
-// generator, unless tests set a dealer of their own (nullptr restores it),
-// as they set the error box's sink.
-using Dealer = std::function<void(game::Board& board)>;
-void SetDealer(Dealer dealer);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
+#include "game/Shuffle.h"
 #include "platform/ErrorBox.h"
 #include "support/Boards.h"
 #include "support/TempDir.h"
@@ -23,12 +25,31 @@
 using testsupport::BlankOf;
 using testsupport::FromRows;
 
+// The board the fixture's window deals next, once; when empty, the
+// program's own shuffle deals.
+inline std::optional<game::Board>& NextDeal() {
+    static std::optional<game::Board> board;
+    return board;
+}
+
+inline game::Dealer TestDealer() {
+    return [](game::Board& out) {
+        if (std::optional<game::Board>& board = NextDeal()) {
+            out = *board;
+            board.reset();
+        } else {
+            game::Deal(out, game::SharedRandom());
+        }
+    };
+}
+
 // Deals `board` the way a player gets a new one: `command` (Reset or a
 // level) starts a new game, whose deal comes out as `board`.
 inline void DealThrough(QAction* command, const game::Board& board) {
-    SetDealer([board](game::Board& out) { out = board; });
+    NextDeal() = board;
     command->trigger();
-    SetDealer(nullptr);
+    EXPECT_FALSE(NextDeal()) << "the command dealt no new board";
+    NextDeal().reset();
 }
 
 class MainWindowTest : public testsupport::InTempDir {
@@ -48,7 +69,7 @@ protected:
 
     // The window shown, as start-up shows it.
     TMainForm& Start() {
-        form_ = new TMainForm();
+        form_ = new TMainForm(nullptr, TestDealer());
         MainForm = form_;
         form_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_));
