@@ -94,7 +94,11 @@ code=0
 wait_end "$pid" 10 || code=$?
 [ "$code" -eq 0 ] || fail "exit code $code: $(cat "$work/stderr")"
 pid=
-[ ! -s "$work/stderr" ] || fail "the program printed: $(cat "$work/stderr")"
+# Qt 6.8 logs each question the test's own AT-SPI client asks about an
+# object already gone (a closed dialog or menu the client still holds): the
+# client's doing, not the game's.
+printed=$(grep -v '^qt\.accessibility\.atspi: Could not find accessible on path: ' "$work/stderr" || true)
+[ -z "$printed" ] || fail "the program printed: $printed"
 echo "ok: the game ended with code 0 and printed nothing"
 
 file=Zelumo.Rnk
