@@ -72,11 +72,15 @@ placed() {
   report=$(awk -v w="$(printf '0x%x' "$2")" '
     # A later program may be given the same window id: the last one counts.
     $1 == "create" && $2 == w { created = $3; shown = moves = ""; hidden = 0 }
+    # Within a pixel of where it was first shown is the same place (as the
+    # centring allows a pixel): fluxbox, with a slow client, may shift the
+    # client a pixel inside a frame that stays while it lays out its title.
+    function away(x, y) { return (x - x0 > 1 || x0 - x > 1 || y - y0 > 1 || y0 - y > 1) }
     # KWin maps every new frame at the origin for a moment before it
     # places it (every window alike): that is no place it was shown at.
     $1 == "shown" && $2 == w && !hidden && !($3 == 0 && $4 == 0) {
-      if (shown == "") { shown = $5; at = $3 "," $4 }
-      else moves = moves " then " $3 "," $4
+      if (shown == "") { shown = $5; at = $3 "," $4; x0 = $3; y0 = $4 }
+      else if (away($3, $4)) moves = moves " then " $3 "," $4
     }
     $1 == "hidden" && $2 == w && shown != "" { hidden = 1 }
     END {
