@@ -29,27 +29,13 @@ run_game() {
     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program" 2>"$errors"
 }
 
-# win NAME [enter]: clicks the solution of the first deal, types NAME into
-# the result dialog and, with "enter", closes it with Enter. Without, it
-# returns once the dialog has taken the name: Shift+Home then selects it,
-# which makes it the PRIMARY selection.
+# win NAME [enter]: clicks the solution of the first deal, then names the
+# result (name_result).
 win() {
-  local dialog
   # shellcheck disable=SC2086 # one square a word
   click_squares "$win" ${games[0]}
-  dialog=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog for $1"
-  focus_window "$dialog"
-  xdotool key Tab
-  xdotool type --delay 30 "$1"
-  if [ "${2:-}" = enter ]; then
-    xdotool key Return
-    wait_gone 'Congratulations' || fail "result dialog for $1 still open"
-  else
-    xdotool key shift+Home
-    wait_for 5 selected "$1" || fail "the result dialog did not take the name $1"
-  fi
+  name_result "$@"
 }
-selected() { [ "$("$xrequest" clipboard PRIMARY 2>/dev/null)" = "$1" ]; }
 
 # The program itself, not faketime, its parent.
 program_pid() {

@@ -6,6 +6,7 @@
 #   click_squares, square_at           clicks on the board
 #   wait_for, holds, focus_window      waits for a condition
 #   menu_keys, menu_mouse, menu_quit   menu commands
+#   name_result                        the result dialog after a win
 # and, for a real window manager, frame_of.
 
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/x11.sh"
@@ -178,3 +179,23 @@ ended() {
   pid=
   [ "$code" -eq 0 ] || fail "exit code $code"
 }
+
+# name_result NAME [enter]: types NAME into the result dialog a win opened
+# and, with "enter", closes it with Enter. Without, it returns once the
+# dialog has taken the name: Shift+Home then selects it, which makes it the
+# PRIMARY selection (read with "$xrequest", which the caller sets).
+name_result() {
+  local dialog
+  dialog=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog for $1"
+  focus_window "$dialog"
+  xdotool key Tab
+  xdotool type --delay 30 "$1"
+  if [ "${2:-}" = enter ]; then
+    xdotool key Return
+    wait_gone 'Congratulations' || fail "result dialog for $1 still open"
+  else
+    xdotool key shift+Home
+    wait_for 5 name_selected "$1" || fail "the result dialog did not take the name $1"
+  fi
+}
+name_selected() { [ "$("$xrequest" clipboard PRIMARY 2>/dev/null)" = "$1" ]; }

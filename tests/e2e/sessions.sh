@@ -32,28 +32,14 @@ run_game() {
     TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
 }
 
-# win WINDOW GAME NAME [enter]: clicks the solution of deal GAME, types NAME
-# into the result dialog and, with "enter", closes it with Enter. Without,
-# it returns once the dialog has taken the name: Shift+Home then selects it,
-# which makes it the PRIMARY selection.
+# win WINDOW GAME NAME [enter]: clicks the solution of deal GAME, then
+# names the result (name_result).
 win() {
-  local w=$1 g=$2 name=$3 dialog
-  xdotool windowraise "$w"
+  xdotool windowraise "$1"
   # shellcheck disable=SC2086 # one square a word
-  click_squares "$w" ${games[$g]}
-  dialog=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog for $name"
-  focus_window "$dialog"
-  xdotool key Tab
-  xdotool type --delay 30 "$name"
-  if [ "${4:-}" = enter ]; then
-    xdotool key Return
-    wait_gone 'Congratulations' || fail "result dialog for $name still open"
-  else
-    xdotool key shift+Home
-    wait_for 5 selected "$name" || fail "the result dialog did not take the name $name"
-  fi
+  click_squares "$1" ${games[$2]}
+  name_result "$3" "${4:-}"
 }
-selected() { [ "$("$xrequest" clipboard PRIMARY 2>/dev/null)" = "$1" ]; }
 
 # The file: 90 lines with CR LF; line N (from 0) without its CR.
 check_file() {
