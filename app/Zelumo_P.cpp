@@ -30,6 +30,7 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    platform::FontListPreload fontList;
     // An ssh session or a mistyped DISPLAY: say so in one line, instead of
     // Qt's abort (a page about plugins and a core file).
     if (const std::string missing = platform::NoDisplayMessage(argc, argv); !missing.empty()) {
@@ -48,6 +49,7 @@ int main(int argc, char* argv[]) {
     std::atexit([] {
         if (MainForm) MainForm->SaveUnsavedQuietly();
     });
+    fontList.Wait();
     // An error escaping start-up or the message loop is shown, and the
     // program still ends normally.
     platform::Guarded([&app] {

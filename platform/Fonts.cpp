@@ -4,6 +4,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <fontconfig/fontconfig.h>
+
+#include <system_error>
+
 namespace platform {
 
 namespace {
@@ -34,6 +38,21 @@ QString InstalledFace(const QString& face) {
 }
 
 }  // namespace
+
+FontListPreload::FontListPreload() {
+    try {
+        // Qt's own FcInit() then finds the configuration loaded.
+        thread_ = std::thread([] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: Qt loads it when first asked.
+    }
+}
+
+FontListPreload::~FontListPreload() { Wait(); }
+
+void FontListPreload::Wait() {
+    if (thread_.joinable()) thread_.join();
+}
 
 void InstallFontSubstitutions() {
     // IPA faces first; the others are Japanese faces a desktop may have

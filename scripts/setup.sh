@@ -8,7 +8,7 @@ set -euo pipefail
 play=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic libfontconfig-dev
   # Event sounds through the desktop's sound theme, and the desktop's
   # switch for them.
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop libglib2.0-dev
