@@ -3,6 +3,8 @@
 # screen (callgrind, the profile dumped after Qt's first paint and flush):
 # build/Zelumo against the bare Qt window and the bare window with a menu
 # and a label. Unlike times, the counts hardly move on a busy machine.
+# "main thread" is the work on the way to the window; "all threads" adds
+# what other threads did meanwhile (the game reads the font list on one).
 #
 #   bench/startup_instructions.sh [BUILD_DIR] [EARLIER_PROGRAM]   (default: build)
 #
@@ -27,32 +29,41 @@ unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 bench_fonts "$work"
 cd "$work"
 
-# count PROGRAM ARGS...: millions of instructions until the first paint.
-count() {
-  local out
+# paint_count OPTION PROGRAM ARGS...: millions of instructions until the
+# first paint, with callgrind's OPTION.
+paint_count() {
+  local out option=$1
+  shift
   out=$(mktemp -p "$work" cg.XXXXXX)
-  valgrind --tool=callgrind --dump-after='QWidgetRepaintManager::paintAndFlush*' \
+  valgrind --tool=callgrind "$option" --dump-after='QWidgetRepaintManager::paintAndFlush*' \
     --callgrind-out-file="$out" "$@" >/dev/null 2>&1 &
-  local pid=$! i
+  local pid=$! i file
   for ((i = 0; i < 1200; i++)); do
-    [ -s "$out.1" ] && grep -q '^totals:' "$out.1" && break
+    file=$(ls "$out".1 "$out".1-01 2>/dev/null | head -n 1)
+    [ -n "$file" ] && grep -q '^totals:' "$file" && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  [ -s "$out.1" ] || { echo "no paint from $*" >&2; exit 1; }
-  sed -n 's/^totals: *//p' "$out.1" | awk '{printf "%.1f", $1 / 1e6}'
+  [ -n "$file" ] && [ -s "$file" ] || { echo "no paint from $*" >&2; exit 1; }
+  sed -n 's/^totals: *//p' "$file" | awk '{printf "%.1f", $1 / 1e6}'
+}
+# count PROGRAM ARGS...: "MAIN ALL", the main thread's count and all threads'.
+count() {
+  echo "$(paint_count --separate-threads=yes "$@") $(paint_count --separate-threads=no "$@")"
 }
 # The first run fills the caches (font caches of a private fontconfig).
 count "$bare" --text >/dev/null
 b=$(count "$bare"); t=$(count "$bare" --text); g=$(count "$game")
 echo "instructions until the first window is on screen, $(fc-list | wc -l) font faces installed"
-printf '%-14s %12s\n' "" "millions"
-printf '%-14s %12s\n' "bare window" "$b" "bare + text" "$t" "Zelumo" "$g"
-awk -v g="$g" -v t="$t" 'BEGIN {printf "Zelumo: %.2f x bare + text\n", g / t}'
+printf '%-14s %12s %12s\n' "" "main thread" "all threads"
+row() { printf '%-14s %12s %12s\n' "$1" $2; }
+row "bare window" "$b"; row "bare + text" "$t"; row "Zelumo" "$g"
+ratio() { awk -v p="$2" -v t="$t" -v n="$1" 'BEGIN {split(p, a, " "); split(t, b, " "); printf "%s: %.2f x bare + text on the main thread, %.2f x in all\n", n, a[1] / b[1], a[2] / b[2]}'; }
+ratio Zelumo "$g"
 if [ -n "$earlier" ]; then
   e=$(count "$earlier")
-  printf '%-14s %12s\n' "earlier" "$e"
-  awk -v e="$e" -v t="$t" 'BEGIN {printf "earlier: %.2f x bare + text\n", e / t}'
+  row "earlier" "$e"
+  ratio earlier "$e"
 fi
