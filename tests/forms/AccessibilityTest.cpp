@@ -79,11 +79,15 @@ private:
 };
 
 // Qt sends accessibility events only while a screen reader's bus listens;
-// test_accessibility_bus runs these tests on one.
+// test_accessibility_bus runs these tests on one. Qt learns that the bus
+// listens from replies that come a moment after start-up (seconds on a
+// loaded machine).
 #define REQUIRE_ACTIVE_ACCESSIBILITY()                                                              \
     do {                                                                                            \
-        if (!QAccessible::isActive()) {                                                             \
-            if (qEnvironmentVariableIsSet("ZELUMO_A11Y_BUS")) FAIL() << "accessibility is not active on the bus"; \
+        if (qEnvironmentVariableIsSet("ZELUMO_A11Y_BUS")) {                                         \
+            if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000))                    \
+                FAIL() << "accessibility is not active on the bus";                                 \
+        } else if (!QAccessible::isActive()) {                                                      \
             GTEST_SKIP() << "no accessibility bus here, so Qt sends no events; test_accessibility_bus runs this"; \
         }                                                                                           \
     } while (false)
