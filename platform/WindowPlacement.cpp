@@ -213,6 +213,11 @@ std::optional<QMargins> AskedFrame(xcb_connection_t* c, const Manager& m, xcb_wi
     if (!WaitFor(Deadline(window), [&] { return bool(answer = ExtentsProperty(c, w, window)); }))
         return std::nullopt;
     AnsweringSeen().ever = true;
+    // An answer in advance is an estimate. fluxbox's comes from its theme
+    // alone and counts a resize handle along the bottom, which a window of
+    // a fixed size never gets: there the bottom is as thick as the sides.
+    if (window->minimumSize() == window->maximumSize())
+        answer->setBottom(std::min(answer->bottom(), std::max(answer->left(), answer->right())));
     return answer;
 }
 
