@@ -151,13 +151,7 @@ echo "the game built, showed its window and saved on Quit ($out/play.png):" \
   "packages $building s, build and start $((shown - building)) s"
 
 step "scripts/test.sh normal"
-# Debian 13's Mutter (48) gives the Read Me back its first size when it
-# maps it, and its KWin (6) at times shows the Read Me for a moment at its
-# frame's corner before it puts it in the frame: known, not yet mended;
-# those two count as skipped here, with this reason.
-in_root ZELUMO_WM_NOT_YET="mutter kwin" \
-  ZELUMO_WM_NOT_YET_WHY="Debian 13's Mutter maps the Read Me at its first size, and KWin at times shows it a moment outside its frame; not yet mended" \
-  sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null 2>&1 | stamped "$out/test.log" ||
+in_root sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null 2>&1 | stamped "$out/test.log" ||
   { tail -n 80 "$out/test.log"; echo "FAIL: scripts/test.sh normal in Debian 13 (whole log: $out/test.log)"; exit 1; }
 building=$(at "$out/test.log" '== build and test')
 testing=$(at "$out/test.log" 'Test project')

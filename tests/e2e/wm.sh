@@ -14,12 +14,6 @@ program=$2
 solver=$3
 xrequest=$4
 . "$(dirname "$0")/lib.sh"
-# Managers whose release here places our frames not yet exactly, named by
-# the caller with the reason (scripts/debian13.sh does, for Debian 13's):
-# they count as skipped, with the reason, not as passed.
-case " ${ZELUMO_WM_NOT_YET:-} " in
-  *" $manager "*) echo "SKIP: $manager: ${ZELUMO_WM_NOT_YET_WHY:-not yet placed exactly under this release}"; exit 77 ;;
-esac
 prog=
 panel=
 watch=
