@@ -128,10 +128,17 @@ QMargins Logical(QWidget* window, std::int64_t left, std::int64_t right, std::in
     return {logical(left), logical(top), logical(right), logical(bottom)};
 }
 
+// The frame the manager tells for a window: set once it frames the window,
+// or as an estimate when asked in advance. fluxbox's estimate comes from its
+// theme alone and counts a resize handle along the bottom, which a window
+// of a fixed size never gets: there the bottom is as thick as the sides.
 std::optional<QMargins> ExtentsProperty(xcb_connection_t* c, xcb_window_t w, QWidget* window) {
     const auto v = Property32(c, w, Atom(c, kFrameExtents), XCB_ATOM_CARDINAL);
     if (v.size() != 4) return std::nullopt;
-    return Logical(window, v[0], v[1], v[2], v[3]);
+    QMargins frame = Logical(window, v[0], v[1], v[2], v[3]);
+    if (window->minimumSize() == window->maximumSize())
+        frame.setBottom(std::min(frame.bottom(), std::max(frame.left(), frame.right())));
+    return frame;
 }
 
 // The window manager, as far as placing windows goes.
@@ -340,7 +347,8 @@ std::optional<QMargins> ProbedFrame(xcb_connection_t* c, const Manager& m, QWidg
 // window without a close box, then give it a title bar.
 std::optional<QMargins> KnownFrame(xcb_connection_t* c, const Manager& m, QWidget* window, bool mayProbe) {
     const auto w = xcb_window_t(window->winId());
-    if (auto own = ExtentsProperty(c, w, window)) return own;
+    // A zero left from an earlier answer in advance is no answer either.
+    if (auto own = ExtentsProperty(c, w, window); own && !own->isNull()) return own;
     if (!m.present) return QMargins();
     const Kind kind = KindOf(window);
     if (auto asked = AskedFrame(c, m, w, window); asked && !asked->isNull()) {

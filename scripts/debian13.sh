@@ -151,12 +151,7 @@ echo "the game built, showed its window and saved on Quit ($out/play.png):" \
   "packages $building s, build and start $((shown - building)) s"
 
 step "scripts/test.sh normal"
-# Debian 13's Mutter and fluxbox put our centred frames 1.5 to 2 px off,
-# and its KWin (6) sizes the Read Me without its frame: known, not yet
-# mended; those three count as skipped here, with this reason.
-in_root ZELUMO_WM_NOT_YET="mutter kwin fluxbox" \
-  ZELUMO_WM_NOT_YET_WHY="Debian 13's release places frames 1.5-2 px off centre (KWin: the Read Me sized without its frame); not yet mended" \
-  sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null 2>&1 | stamped "$out/test.log" ||
+in_root sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null 2>&1 | stamped "$out/test.log" ||
   { tail -n 80 "$out/test.log"; echo "FAIL: scripts/test.sh normal in Debian 13 (whole log: $out/test.log)"; exit 1; }
 building=$(at "$out/test.log" '== build and test')
 testing=$(at "$out/test.log" 'Test project')

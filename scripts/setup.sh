@@ -28,8 +28,10 @@ test=(
   qt6-gtk-platformtheme openbox
   # A Wayland compositor (headless) and Qt's Wayland platform.
   weston qt6-wayland
-  # More window managers, for the windows' placement under each.
-  icewm xfwm4 metacity mutter kwin-x11 fluxbox twm
+  # More window managers, for the windows' placement under each. KWin's
+  # frames come from its Breeze decoration, which Debian 13's kwin-x11 no
+  # longer pulls in: without it KWin frames nothing.
+  icewm xfwm4 metacity mutter kwin-x11 kwin-style-breeze fluxbox twm
   # Counting start-up instructions (bench/startup_instructions.sh).
   valgrind
   # The package and the desktop metadata: cpack's helpers and the checkers.

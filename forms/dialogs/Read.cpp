@@ -76,7 +76,11 @@ void TRdMe::ShowOrRaise() {
         CenterOnScreen(this);
         placed_ = true;
     }
+    // A window shown anew comes up on top. Raising it too would hand
+    // Mutter (48) a stacking request that carries the native window's size
+    // from before the manager applied the placed one, and Mutter takes it.
+    const bool shown = isVisible();
     show();
-    raise();
+    if (shown) raise();
     activateWindow();
 }

@@ -15,7 +15,8 @@
 #   stop_x                  ends the window manager and the server.
 #   scratch                 prints a new temporary folder.
 #   at_exit COMMAND         COMMAND (a string, evaluated then) runs on exit.
-#   wait_window REGEX [S]   prints the first visible window so named.
+#   wait_window REGEX [S]   prints the first visible window so named (the
+#                           client, not a frame that bears its title).
 #   wait_gone REGEX [S]     waits until no visible window is so named (3 s);
 #                           returns 1 while one still is.
 #   wait_end PID [S]        waits for a child to end; returns its exit code,
@@ -112,11 +113,31 @@ stop_x() {
 }
 
 wait_window() {
-  local name=$1 limit=${2:-10} i id
+  local name=$1 limit=${2:-10} i id inner
   for ((i = 0; i < limit * 20; i++)); do
     id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    # Mutter 48 draws each frame in a client of its own (mutter-x11-frames)
+    # and titles it as the window it holds: the window meant is the one
+    # inside, once it is shown.
+    if [ -n "$id" ] && inner=$(framed_window "$id" "$name"); then id=$inner; fi
+    if [ -n "$id" ] && [ "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/.*Map State: *//p')" = IsViewable ]; then
+      echo "$id"
+      return 0
+    fi
     sleep 0.05
+  done
+  return 1
+}
+
+# framed_window ID REGEX: the window so named within ID (in decimal, as
+# xdotool gives ids), where ID is a frame; fails where there is none.
+framed_window() {
+  local child
+  for child in $(xwininfo -tree -id "$1" 2>/dev/null | awk '$1 ~ /^0x[0-9a-f]+$/ {print $1}'); do
+    if xdotool getwindowname "$child" 2>/dev/null | grep -qE "$2"; then
+      echo $((child))
+      return 0
+    fi
   done
   return 1
 }

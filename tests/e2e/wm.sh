@@ -14,12 +14,6 @@ program=$2
 solver=$3
 xrequest=$4
 . "$(dirname "$0")/lib.sh"
-# Managers whose release here places our frames not yet exactly, named by
-# the caller with the reason (scripts/debian13.sh does, for Debian 13's):
-# they count as skipped, with the reason, not as passed.
-case " ${ZELUMO_WM_NOT_YET:-} " in
-  *" $manager "*) echo "SKIP: $manager: ${ZELUMO_WM_NOT_YET_WHY:-not yet placed exactly under this release}"; exit 77 ;;
-esac
 prog=
 panel=
 watch=
@@ -68,8 +62,10 @@ placed() {
   sleep 0.4
   frame_of "$2"
   [ "$FX $FY $FW $FH" = "$first" ] || fail "$1: moved from $first to $FX $FY $FW $FH under $manager"
-  local report
-  report=$(awk -v w="$(printf '0x%x' "$2")" '
+  local report cx cy
+  # The client's own place: inside a frame it is never the frame's corner.
+  read -r cx cy < <(xwininfo -id "$2" | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF} END {print x, y}')
+  report=$(awk -v w="$(printf '0x%x' "$2")" -v fx="$FX" -v fy="$FY" -v inset="$((FX != cx || FY != cy))" '
     # A later program may be given the same window id: the last one counts.
     $1 == "create" && $2 == w { created = $3; shown = moves = ""; hidden = 0 }
     # Within a pixel of where it was first shown is the same place (as the
@@ -77,8 +73,11 @@ placed() {
     # client a pixel inside a frame that stays while it lays out its title.
     function away(x, y) { return (x - x0 > 1 || x0 - x > 1 || y - y0 > 1 || y0 - y > 1) }
     # KWin maps every new frame at the origin for a moment before it
-    # places it (every window alike): that is no place it was shown at.
-    $1 == "shown" && $2 == w && !hidden && !($3 == 0 && $4 == 0) {
+    # places it (every window alike), and at times with the client still
+    # at the corner of the frame for a moment before it lays the client
+    # out inside: neither is a place it was shown at (a client in a frame
+    # is never at the corner of that frame).
+    $1 == "shown" && $2 == w && !hidden && !($3 == 0 && $4 == 0) && !(inset && $3 == fx && $4 == fy) {
       if (shown == "") { shown = $5; at = $3 "," $4; x0 = $3; y0 = $4 }
       else if (away($3, $4)) moves = moves " then " $3 "," $4
     }
