@@ -14,10 +14,9 @@ cd "$(scratch)"
 pid=
 at_exit '[ -n "$pid" ] && kill "$pid" 2>/dev/null'
 start_x --wm
-TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "${ZELUMO_SHOT_TIME:-2026-12-14 10:00:10}" "$program" 2>/dev/null &
+fake_clock "${ZELUMO_SHOT_TIME:-2026-12-14 10:00:10}" "$program" 2>/dev/null &
+pid=$!
 win=$(wait_window '^Zelumo$' 15) || { echo "no window"; exit 1; }
-# faketime runs the game as its child: stop the game itself at the end.
-pid=$(xdotool getwindowpid "$win")
 eval "$(xdotool getwindowgeometry --shell "$win")"
 menu=$((HEIGHT - 233))
 # That deal has the empty square bottom right: slide the "2" beside it and

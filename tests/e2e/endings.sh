@@ -25,8 +25,7 @@ mapfile -t games < <("$solver" "$seed" 1)
 [ ${#games[@]} -eq 1 ] || fail "solver gave ${#games[@]} games"
 
 run_game() {
-  env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program" 2>"$errors"
+  fake_clock "$when" "$program" 2>"$errors"
 }
 
 # win NAME [enter]: clicks the solution of the first deal, then names the
@@ -37,11 +36,11 @@ win() {
   name_result "$@"
 }
 
-# The program itself, not faketime, its parent.
+# The program's own process, as its window names it.
 program_pid() {
   local p
   p=$(xdotool getwindowpid "$win")
-  [ -n "$p" ] && [ "$p" != "$pid" ] || fail "program pid: '$p' (faketime $pid)"
+  [ -n "$p" ] && [ "$p" = "$pid" ] || fail "program pid: '$p', launched as $pid"
   echo "$p"
 }
 

@@ -17,9 +17,7 @@ seed=$(TZ=UTC date -d "$when" +%s)
 mapfile -t games < <("$solver" "$seed" 2)
 [ ${#games[@]} -eq 2 ] || fail "solver gave ${#games[@]} games"
 
-# libfaketime is preloaded ahead of a sanitizer's runtime; let that be.
-launch env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
+launch fake_clock "$when" "$program"
 
 names=("Player One" "山田太郎")
 elapsed=()

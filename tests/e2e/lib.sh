@@ -13,11 +13,22 @@
 
 E2E_ARTIFACTS="${E2E_ARTIFACTS:-$(pwd)/e2e-artifacts}"
 
-# Under faketime only the clock is faked, not files' times: faked times make
-# fontconfig find every cache stale (a font folder changed "in the future")
-# and rebuild them, seconds at each start, and again for the next real-time
-# program.
-export NO_FAKE_STAT=1
+# fake_clock WHEN COMMAND...: runs COMMAND in this process (exec) with its
+# wall clock stopped at WHEN, UTC: libfaketime preloaded as the faketime
+# tool preloads it (ahead of a sanitizer's runtime, which is told to let
+# that be). Only the wall clock is faked: a faked monotonic clock would stop
+# the program's timers, and faked files' times make fontconfig find every
+# cache stale (a font folder changed "in the future") and rebuild them at
+# each start. Not the tool itself: it keeps a semaphore named by its process
+# id in /dev/shm, left behind when it is killed, and a later run that gets
+# the same id fails to start.
+fake_clock() {
+  local when=$1
+  shift
+  TZ=UTC FAKETIME="$when" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    LD_PRELOAD="/usr/\$LIB/faketime/libfaketime.so.1${LD_PRELOAD:+:$LD_PRELOAD}" exec "$@"
+}
 
 # The board as laid out in the client area below the menu bar ($menu rows,
 # from launch): the container at 8,32, its one-pixel bevel, 48-pixel squares.

@@ -28,8 +28,7 @@ mapfile -t games < <("$solver" "$seed" 2)
 [ ${#games[@]} -eq 2 ] || fail "solver gave ${#games[@]} games"
 
 run_game() {
-  env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
+  fake_clock "$when" "$program"
 }
 
 # win WINDOW GAME NAME [enter]: clicks the solution of deal GAME, then
@@ -102,9 +101,9 @@ cd "$(scratch)"
 launch run_game
 win "$win" 0 "Before Term" enter
 win "$win" 1 "In Dialog"
-# The program itself, not faketime, its parent.
+# The program's own process, as its window names it.
 target=$(xdotool getwindowpid "$win")
-[ -n "$target" ] && [ "$target" != "$pid" ] || fail "program pid: '$target' (faketime $pid)"
+[ -n "$target" ] && [ "$target" = "$pid" ] || fail "program pid: '$target', launched as $pid"
 kill -TERM "$target"
 ended 10
 check_file

@@ -13,14 +13,15 @@ solver=$2
 python=/usr/bin/python3
 unset DISPLAY
 if [ -z "${ZELUMO_ON_BUS:-}" ]; then
-  for tool in weston dbus-run-session /usr/libexec/at-spi-bus-launcher faketime; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (weston, dbus, at-spi2-core, faketime)"; exit 77; }
+  for tool in weston dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (weston, dbus, at-spi2-core)"; exit 77; }
   done
+  compgen -G '/usr/lib/*/faketime/libfaketime.so.1' >/dev/null || { echo "SKIP: libfaketime is not installed (faketime)"; exit 77; }
   $python -c 'import pyatspi' 2>/dev/null || { echo "SKIP: $python has no pyatspi (python3-pyatspi)"; exit 77; }
   ZELUMO_ON_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
 here=$(dirname "$0")
-. "$here/../../scripts/lib/x11.sh"   # scratch, at_exit; no X server is started
+. "$here/lib.sh"   # scratch, at_exit, fake_clock; no X server is started
 fail() { echo "FAIL: $*"; exit 1; }
 
 export XDG_RUNTIME_DIR
@@ -64,18 +65,9 @@ cd "$work"
 # No sound server: the beep must not start one (it falls back silently here).
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
   PULSE_SERVER=unix:/nonexistent
-# libfaketime is preloaded ahead of a sanitizer's runtime; let that be.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-  TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 faketime -f "$when" "$program" 2>"$work/stderr" &
+fake_clock "$when" "$program" 2>"$work/stderr" &
 pid=$!
-# faketime runs the program as its child.
-game=
-for ((i = 0; i < 100; i++)); do
-  game=$(pgrep -P "$pid" -x Zelumo || true)
-  [ -n "$game" ] && break
-  sleep 0.05
-done
-[ -n "$game" ] || game=$pid
+game=$pid
 
 start=$(date +%s.%N)
 $python "$here/../a11y/atspi.py" play "${moves[@]}" || fail "playing: $(cat "$work/stderr")"

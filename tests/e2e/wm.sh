@@ -118,8 +118,7 @@ mapfile -t games < <("$solver" "$seed" 1)
 # No sound server: one started for the program would connect to the
 # display too, and keep a manager (Mutter) busy for seconds.
 start() {
-  launch env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" PULSE_SERVER=unix:/nonexistent \
-    TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "$when" "$program"
+  PULSE_SERVER=unix:/nonexistent launch fake_clock "$when" "$program"
   prog=$(xdotool getwindowpid "$win")
 }
 start
