@@ -67,7 +67,6 @@ export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_AL
   PULSE_SERVER=unix:/nonexistent
 fake_clock "$when" "$program" 2>"$work/stderr" &
 pid=$!
-game=$pid
 
 start=$(date +%s.%N)
 $python "$here/../a11y/atspi.py" play "${moves[@]}" || fail "playing: $(cat "$work/stderr")"
@@ -75,10 +74,10 @@ $python "$here/../a11y/atspi.py" result "山田太郎" || fail "the result dialo
 elapsed=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { printf "%.2f", a - b }')
 
 # What ran: Qt's wayland platform, and no X11 platform code at all.
-maps=$(cat "/proc/$game/maps")
+maps=$(cat "/proc/$pid/maps")
 grep -q 'libqwayland' <<<"$maps" || fail "the wayland platform plugin is not loaded"
 ! grep -qE 'libqxcb|libQt6XcbQpa' <<<"$maps" || fail "the X11 platform plugin was loaded"
-tr '\0' '\n' <"/proc/$game/environ" | grep -q '^DISPLAY=' && fail "DISPLAY reached the program"
+tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^DISPLAY=' && fail "DISPLAY reached the program"
 echo "ok: the game runs on Qt's wayland platform; no X11 platform code, no DISPLAY"
 
 $python "$here/../a11y/atspi.py" menu Quit || fail "Game > Quit"

@@ -14,12 +14,12 @@ program=$2
 solver=$3
 xrequest=$4
 . "$(dirname "$0")/lib.sh"
-prog=
+pid=
 panel=
 watch=
 cleanup() {
   # The program ends before the display does.
-  [ -n "$prog" ] && kill "$prog" 2>/dev/null && wait_end "$pid" 5
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait_end "$pid" 5
   [ -n "$panel" ] && kill "$panel" 2>/dev/null
   [ -n "$watch" ] && kill "$watch" 2>/dev/null && cp "$events" "$E2E_ARTIFACTS/wm-$manager-events.txt"
 }
@@ -119,7 +119,6 @@ mapfile -t games < <("$solver" "$seed" 1)
 # display too, and keep a manager (Mutter) busy for seconds.
 start() {
   PULSE_SERVER=unix:/nonexistent launch fake_clock "$when" "$program"
-  prog=$(xdotool getwindowpid "$win")
 }
 start
 placed main "$win"
@@ -179,7 +178,7 @@ gone '^High Score'
 # The result dialog, after a game won by clicks on the known deal (F3 above
 # dealt anew under openbox: restart the deal count, quit and start again).
 if [ "$manager" = openbox ]; then
-  kill "$prog"
+  kill "$pid"
   wait "$pid" 2>/dev/null || true
   gone '^Zelumo$'
   start
