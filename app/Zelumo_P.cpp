@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/Signals.h"
+#include "platform/Style.h"
 #include "platform/WindowPlacement.h"
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
     // Lets the desktop (Wayland above all) match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELUMO_APP_ID));
     QApplication::setWindowIcon(ProgramIconSet());
+    platform::InstallStyle();
     platform::InstallFontSubstitutions();
     platform::IgnoreFileSizeSignal();
     // When the display goes away, Qt ends the process with exit(): the

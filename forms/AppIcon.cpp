@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -17,6 +18,15 @@ QPixmap ProgramPixmap() { return QPixmap(Zelumo_xpm); }
 static void InitIconResource() { Q_INIT_RESOURCE(AppIcon); }
 
 namespace {
+
+// Told the format, and told not to look further, Qt reads a PNG itself;
+// otherwise it first loads every image plugin to ask whether one knows the
+// file better, and the first window waits for that.
+QImage ReadPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 // An X11 window hands its manager every size its icon lists, at start-up.
 // 256 px would add a quarter of a megabyte to each window; it is drawn only
@@ -84,7 +94,7 @@ private:
                 drawings_[i] = QPixmap::fromImage(
                     Drawing(IndexOf(kBaseSide)).toImage().scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
             else
-                drawings_[i] = QPixmap(QStringLiteral(":/icons/zelumo-%1.png").arg(side));
+                drawings_[i] = QPixmap::fromImage(ReadPng(QStringLiteral(":/icons/zelumo-%1.png").arg(side)));
         }
         return drawings_[i];
     }

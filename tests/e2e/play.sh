@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program under Xvfb: the window appears centred, a click on the
 # board starts the clock, and Game > Quit ends the program with code 0.
-# Start-up loads no sound library; the first beep does.
+# Start-up loads no sound library (the first beep does) and no image plugin.
 set -euo pipefail
 program=$1
 . "$(dirname "$0")/lib.sh"
@@ -15,6 +15,8 @@ launch "$program"
 # sound_libraries: the sound libraries the program has loaded, if any.
 sound_libraries() { grep -oE 'lib(canberra|gio-2\.0)\.so[^ ]*' "/proc/$pid/maps" | sort -u | tr '\n' ' ' || true; }
 [ -z "$(sound_libraries)" ] || fail "loaded at start-up, before any beep: $(sound_libraries)"
+# The icons are PNGs Qt reads itself; asked to guess, it loads every plugin.
+! grep -o 'plugins/imageformats/[^ ]*' "/proc/$pid/maps" | sort -u | grep . || fail "image plugins loaded at start-up"
 
 # The clock's digits, before and after clicking two neighbouring cells
 # (one of them at least is a tile): they change within 2.2 s.
