@@ -43,11 +43,22 @@ for _ in 1 2; do
 done
 
 : >"$work/bare" ; : >"$work/game"; : >"$work/text"; : >"$work/earlier"
+# Each round starts with the next program in turn: a program run just after
+# another that loaded the same libraries and fonts finds more of them in the
+# caches, and a fixed order would hand that to the same program every time.
+order=(bare game text ${earlier:+earlier})
+run_one() {
+  case $1 in
+    bare) measure "$bare" ;;
+    game) measure "$game" ;;
+    text) measure "$bare" --text ;;
+    earlier) measure "$earlier" ;;
+  esac >>"$work/$1"
+}
 for ((i = 0; i < runs; i++)); do
-  measure "$bare" >>"$work/bare"
-  measure "$game" >>"$work/game"
-  measure "$bare" --text >>"$work/text"
-  [ -z "$earlier" ] || measure "$earlier" >>"$work/earlier"
+  for ((k = 0; k < ${#order[@]}; k++)); do
+    run_one "${order[(i + k) % ${#order[@]}]}"
+  done
 done
 
 median() {  # FIELD FILE
@@ -78,5 +89,16 @@ verdict() {  # NAME FILE
     printf "%s: memory %+.1f MB over bare (target <= +6.0 MB): %s\n", n, extra, extra <= 6 ? "met" : "MISSED"
   }'
 }
+# The same ratio round by round (each round's runs are seconds apart, so a
+# machine that slows for a while slows both): how far it spreads.
+spread() {  # NAME FILE
+  paste -d' ' "$2" "$work/text" | sed -n 's/.*map_ms=\([0-9.]*\).*map_ms=\([0-9.]*\).*/\1 \2/p' |
+    awk '{print $1 / $2}' | sort -g |
+    awk -v n="$1" '{a[NR] = $1} END {
+      printf "%s: time per round %.2f x bare + text (median; middle half %.2f to %.2f)\n", n,
+        (NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2), a[int((NR + 3) / 4)], a[int((3 * NR + 1) / 4)]
+    }'
+}
 verdict Zelumo "$work/game"
-[ -z "$earlier" ] || verdict "earlier" "$work/earlier"
+spread Zelumo "$work/game"
+[ -z "$earlier" ] || { verdict "earlier" "$work/earlier"; spread "earlier" "$work/earlier"; }
