@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QWidget>
 
 namespace platform {
 
@@ -13,7 +14,8 @@ namespace {
 // Stands for one of the style's standard icons until it is first needed.
 class StyleIconEngine final : public QIconEngine {
 public:
-    StyleIconEngine(const QStyle* style, QStyle::StandardPixmap which) : style_(style), which_(which) {}
+    StyleIconEngine(const QStyle* style, QStyle::StandardPixmap which, const QWidget* widget)
+        : style_(style), which_(which), widget_(widget) {}
 
     QIconEngine* clone() const override { return new StyleIconEngine(*this); }
     QString key() const override { return QStringLiteral("ZelumoStyleIcon"); }
@@ -40,13 +42,15 @@ private:
     const QIcon& Icon() {
         if (!loaded_) {
             loaded_ = true;
-            if (style_) icon_ = style_->standardIcon(which_);
+            if (style_) icon_ = style_->standardIcon(which_, nullptr, widget_);
         }
         return icon_;
     }
 
     QPointer<const QStyle> style_;
     QStyle::StandardPixmap which_;
+    // The style may draw the icon in the widget's colours.
+    QPointer<const QWidget> widget_;
     QIcon icon_;
     bool loaded_ = false;
 };
@@ -57,7 +61,7 @@ public:
 
     QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
         if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
-            return QIcon(new StyleIconEngine(baseStyle(), which));
+            return QIcon(new StyleIconEngine(baseStyle(), which, widget));
         return QProxyStyle::standardIcon(which, option, widget);
     }
 };

@@ -6,24 +6,20 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
 
-#include <memory>
-
 #include "platform/Style.h"
+
+namespace {
+
+QImage Drawn(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+}  // namespace
 
 TEST(Style, TheDesktopsStyleWithTheOverflowArrowLoadedWhenShown) {
     QStyle* chosen = QApplication::style();
     const QPalette palette = QApplication::palette();
-    // The arrow as a fresh copy of the same style draws it.
-    const std::unique_ptr<QStyle> reference(QStyleFactory::create(chosen->name()));
-    ASSERT_TRUE(reference) << chosen->name().toStdString();
-    const QImage arrow =
-        reference->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).pixmap(16, 16).toImage();
-    ASSERT_FALSE(arrow.isNull());
-
     platform::InstallStyle();
     const auto* installed = qobject_cast<QProxyStyle*>(QApplication::style());
     ASSERT_NE(installed, nullptr);
@@ -38,12 +34,21 @@ TEST(Style, TheDesktopsStyleWithTheOverflowArrowLoadedWhenShown) {
     window.setFixedWidth(90);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // The arrow the style hands out is the chosen style's own, once drawn.
+    for (const QStyle::StandardPixmap which :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QIcon own = chosen->standardIcon(which, nullptr, window.menuBar());
+        const QIcon handed = QApplication::style()->standardIcon(which, nullptr, window.menuBar());
+        ASSERT_FALSE(own.isNull()) << which;
+        EXPECT_FALSE(handed.isNull()) << which;
+        EXPECT_EQ(Drawn(handed), Drawn(own)) << which;
+    }
+
     QToolButton* overflow = window.menuBar()->findChild<QToolButton*>();
     ASSERT_NE(overflow, nullptr);
     EXPECT_TRUE(overflow->isVisible());
     EXPECT_FALSE(overflow->icon().isNull());
-    EXPECT_EQ(overflow->icon().pixmap(16, 16).toImage(), arrow);
-
     // And it is drawn: the button without its arrow looks different.
     const QImage drawn = overflow->grab().toImage();
     overflow->setIcon(QIcon());
