@@ -493,7 +493,7 @@ bool KeepBackup(const Folder& folder, const std::string& name, const FileRead& f
 }
 
 FileLock::FileLock(const Folder& folder, std::string name, std::chrono::milliseconds bound,
-                   const std::function<void()>& idle)
+                   const std::function<bool()>& keepWaiting)
     : folder_(folder), name_(std::move(name)) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     for (;;) {
@@ -533,7 +533,10 @@ FileLock::FileLock(const Folder& folder, std::string name, std::chrono::millisec
             state_ = State::TimedOut;
             return;
         }
-        if (idle) idle();
+        if (keepWaiting && !keepWaiting()) {
+            state_ = State::Abandoned;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

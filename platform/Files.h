@@ -83,13 +83,13 @@ bool KeepBackup(const Folder& folder, const std::string& name, const FileRead& f
 // once; a live one is never broken, however long it holds on.
 class FileLock {
 public:
-    enum class State { Held, Unavailable, TimedOut };
-    // Waits at most `bound` for another holder, calling `idle` about every
-    // 20 ms meanwhile. Where the lock file cannot be made at all (a
+    enum class State { Held, Unavailable, TimedOut, Abandoned };
+    // Waits at most `bound` for another holder, calling `keepWaiting` about
+    // every 20 ms meanwhile; its false ends the wait at once (Abandoned). Where the lock file cannot be made at all (a
     // read-only folder, a folder of that name) there is nothing to wait for:
     // Unavailable at once.
     FileLock(const Folder& folder, std::string name, std::chrono::milliseconds bound,
-             const std::function<void()>& idle = {});
+             const std::function<bool()>& keepWaiting = {});
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -159,12 +159,13 @@ void RankingStore::Enter(RankingTable& ranking, int level, int place, std::strin
     InsertEntry(ranking, level, place, std::move(time), std::move(name), std::move(date));
 }
 
-void RankingStore::Save(RankingTable& ranking, const std::function<void()>& idle) {
+void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keepWaiting) {
     // Another copy saving at the same moment goes first, however long it
     // takes while it lives; one that died has let go already. Where no lock
     // can be made at all (a read-only folder) the save goes on without.
-    const platform::FileLock lock(folder_, name_ + ".lock", std::chrono::seconds(30), idle);
-    if (lock.Result() == platform::FileLock::State::TimedOut) CannotCreate(name_);
+    const platform::FileLock lock(folder_, name_ + ".lock", std::chrono::seconds(30), keepWaiting);
+    if (lock.Result() == platform::FileLock::State::TimedOut || lock.Result() == platform::FileLock::State::Abandoned)
+        CannotCreate(name_);
 
     const platform::FileRead file = platform::ReadFile(folder_, name_, kMaxRankingFile);
     RankingTable out = ranking;

@@ -83,13 +83,14 @@ public:
     // InsertEntry, which also notes the result for the save.
     void Enter(RankingTable& ranking, int level, int place, std::string time, std::string name, std::string date);
     // SaveRanking under a lock file beside the file, waiting for another
-    // copy's save as long as it lives (calling `idle` meanwhile), up to a
-    // bound. When the file changed on disk since it was read, it is read
+    // copy's save as long as it lives, up to a bound, calling `keepWaiting`
+    // meanwhile: its false gives up the wait (the create error, results
+    // kept). When the file changed on disk since it was read, it is read
     // again and this run's results are placed into it anew. A file that did
     // not load completely is kept as a backup first; without a backup
     // nothing is written. A file that already holds these bytes is left
     // alone. On success `ranking` is what the file now holds.
-    void Save(RankingTable& ranking, const std::function<void()>& idle = {});
+    void Save(RankingTable& ranking, const std::function<bool()>& keepWaiting = {});
     // The table in a rescue file of its own; its path, or empty.
     std::string Rescue(const RankingTable& ranking) const;
 

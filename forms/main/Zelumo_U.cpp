@@ -215,6 +215,7 @@ void TMainForm::FormClose() {
     const auto done = qScopeGuard([this] { saving_ = false; });
     Store.Save(Ranking, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        return true;
     });
 }
 

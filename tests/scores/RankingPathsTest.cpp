@@ -631,7 +631,10 @@ TEST_F(TwoCopies, ALiveHolderIsWaitedForHoweverLongItsSaveTakes) {
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     int idles = 0;
-    a.Save(ta, [&] { ++idles; });
+    a.Save(ta, [&] {
+        ++idles;
+        return true;
+    });
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
