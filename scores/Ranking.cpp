@@ -75,6 +75,20 @@ std::string Fingerprint(const platform::FileRead& file) {
            std::to_string(file.size) + ":" + std::to_string(file.modifiedNs) + ":" + std::to_string(file.mode);
 }
 
+// Cuts a field to kMaxNameLength characters, a double-byte character of
+// code page 932 counting as one and never split. True when it was longer.
+bool Cut(std::string& field) {
+    std::size_t at = 0;
+    for (int chars = 0; at < field.size() && chars < kMaxNameLength; ++chars) {
+        const unsigned char c = static_cast<unsigned char>(field[at]);
+        const bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        at += lead && at + 1 < field.size() ? 2 : 1;
+    }
+    if (at >= field.size()) return false;
+    field.resize(at);
+    return true;
+}
+
 // The last name of a path and the folder it is in.
 std::pair<platform::Folder, std::string> Split(const QString& path) {
     const QByteArray bytes = QFile::encodeName(path);
@@ -140,6 +154,7 @@ void RankingStore::Load(RankingTable& ranking, const DateSource& today) {
     // Until the table is read whole, the file holds more than a save would
     // write back.
     keepOld_ = file.kind == platform::FileKind::Regular;
+    unloaded_ = file.kind != platform::FileKind::Missing;
     // Only a file we cannot open at all means "no table yet"; a FIFO, a
     // device, a folder or a chain of links the system refuses is no table
     // either.
@@ -150,6 +165,7 @@ void RankingStore::Load(RankingTable& ranking, const DateSource& today) {
     if (!file.complete) CannotOpen(name_);
     Fill(ranking, file.bytes);
     keepOld_ = !LoadsWhole(file.bytes);
+    unloaded_ = keepOld_;
 }
 
 void RankingStore::Enter(RankingTable& ranking, int level, int place, std::string time, std::string name,
@@ -160,10 +176,12 @@ void RankingStore::Enter(RankingTable& ranking, int level, int place, std::strin
 }
 
 void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keepWaiting) {
+    // Nothing won: a file that did not load stays as it was.
+    if (entered_.empty() && unloaded_) return;
     // Another copy saving at the same moment goes first, however long it
-    // takes while it lives; one that died has let go already. Where no lock
-    // can be made at all (a read-only folder) the save goes on without.
-    const platform::FileLock lock(folder_, name_ + ".lock", std::chrono::seconds(30), keepWaiting);
+    // takes while it lives; one that died has let go already. Where the
+    // system has no locks the save goes on without.
+    const platform::FileLock lock(folder_, name_, std::chrono::seconds(30), keepWaiting);
     if (lock.Result() == platform::FileLock::State::TimedOut || lock.Result() == platform::FileLock::State::Abandoned)
         CannotCreate(name_);
 
@@ -197,7 +215,17 @@ void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keep
             }
         }
     }
-    const std::string bytes = Lines(out).Text();
+    std::string bytes = Lines(out).Text();
+    // Every file a save writes is read back: past the read limit, fields
+    // longer than a name can be typed are cut, the file's own bytes kept in
+    // the backups first.
+    if (static_cast<long long>(bytes.size()) > kMaxRankingFile) {
+        for (auto& level : out)
+            for (rnk& entry : level)
+                for (int field = 0; field < 3; ++field) Cut(Field(entry, field));
+        bytes = Lines(out).Text();
+        keep = true;
+    }
     if (!(file.complete && file.bytes == bytes)) {
         if (keep && file.kind == platform::FileKind::Regular && !platform::KeepBackup(folder_, name_, file))
             CannotCreate(name_);
@@ -206,6 +234,7 @@ void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keep
     ranking = out;
     entered_.clear();
     keepOld_ = false;
+    unloaded_ = false;
     seen_ = Fingerprint(platform::ReadFile(folder_, name_, kMaxRankingFile));
 }
 

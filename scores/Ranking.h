@@ -32,7 +32,8 @@ using RankingTable = std::array<std::array<rnk, kPlaces>, kLevels>;
 inline const QString kRankingFile = QStringLiteral("Zelumo.Rnk");
 
 // The longest name the result dialog takes; a longer name kept from the
-// table is cut there, so a win never copies a huge name.
+// table is cut there, so a win never copies a huge name. A save that would
+// pass the read limit cuts every field to this length.
 constexpr int kMaxNameLength = 32767;
 // The largest ranking file read. Every file a save writes is read back: what
 // a loaded file held (each field only moves or drops out) plus at most
@@ -82,14 +83,17 @@ public:
     void Load(RankingTable& ranking, const DateSource& today = Today);
     // InsertEntry, which also notes the result for the save.
     void Enter(RankingTable& ranking, int level, int place, std::string time, std::string name, std::string date);
-    // SaveRanking under a lock file beside the file, waiting for another
+    // SaveRanking under the lock of the file's folder, waiting for another
     // copy's save as long as it lives, up to a bound, calling `keepWaiting`
     // meanwhile: its false gives up the wait (the create error, results
     // kept). When the file changed on disk since it was read, it is read
     // again and this run's results are placed into it anew. A file that did
     // not load completely is kept as a backup first; without a backup
-    // nothing is written. A file that already holds these bytes is left
-    // alone. On success `ranking` is what the file now holds.
+    // nothing is written; with no result entered it is not written at all.
+    // A file that already holds these bytes is left alone. No file larger
+    // than the read limit is written: fields longer than kMaxNameLength
+    // characters are cut then (the old file kept as a backup first). On
+    // success `ranking` is what the file now holds.
     void Save(RankingTable& ranking, const std::function<bool()>& keepWaiting = {});
     // The table in a rescue file of its own; its path, or empty.
     std::string Rescue(const RankingTable& ranking) const;
@@ -106,6 +110,8 @@ private:
     std::string seen_;
     // The file on disk is one that did not load completely.
     bool keepOld_ = false;
+    // There was something at the name that did not load whole as a table.
+    bool unloaded_ = false;
     std::vector<Result> entered_;
 };
 

@@ -569,6 +569,8 @@ TEST_F(TwoCopies, EachKeepsTheOthersResults) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(file_ + ".bak")));
 }
 
+// An older game locked with a file beside the table; such a file, left by
+// a copy that died, neither stops the save nor is written or removed.
 TEST_F(TwoCopies, ALockLeftByAKilledCopyDoesNotStopTheSave) {
     const QString lockPath = QString::fromStdString(file_ + ".lock");
     const int locked = testsupport::RunInChild(kChildSeconds, [&] {
@@ -578,6 +580,7 @@ TEST_F(TwoCopies, ALockLeftByAKilledCopyDoesNotStopTheSave) {
     });
     ASSERT_EQ(locked, 0);
     ASSERT_TRUE(QFile::exists(lockPath));
+    const std::string lockBytes = Read(file_ + ".lock");
 
     scores::RankingStore store(QString::fromStdString(file_));
     scores::RankingTable t;
@@ -587,7 +590,7 @@ TEST_F(TwoCopies, ALockLeftByAKilledCopyDoesNotStopTheSave) {
     scores::RankingTable file;
     scores::LoadRanking(file, QString::fromStdString(file_), Day);
     EXPECT_EQ(file[1][0].Name, "After");
-    EXPECT_FALSE(QFile::exists(lockPath));
+    EXPECT_EQ(Read(file_ + ".lock"), lockBytes);
 }
 
 TEST_F(TwoCopies, TheOtherCopysDamagedFileIsKeptAsTheBackup) {
@@ -618,7 +621,7 @@ TEST_F(TwoCopies, ALiveHolderIsWaitedForHoweverLongItsSaveTakes) {
     const pid_t pid = fork();
     if (pid == 0) {
         const platform::Folder folder = platform::Folder::At(dir_.path().toStdString());
-        const platform::FileLock lock(folder, "Zelumo.Rnk.lock", std::chrono::seconds(1));
+        const platform::FileLock lock(folder, "Zelumo.Rnk", std::chrono::seconds(1));
         if (lock.Result() != platform::FileLock::State::Held) _exit(1);
         (void)!::write(ready[1], "x", 1);
         std::this_thread::sleep_for(std::chrono::seconds(8));

@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// A folder held open from the moment it is taken, so that a rename of it, or
+// of any folder above it, changes nothing; names inside it are bytes.
+class Folder {
+public:
+    Folder() = default;
+    // The process's current folder. Its path, as the system gives it, is
+    // kept too: if the folder is deleted and made again, that path finds
+    // the new one.
+    static Folder Current();
+    // The folder at `path` (bytes), relative to the current one unless it
+    // starts with "/"; of any length.
+    static Folder At(const std::string& path);
+
+    // The handle, or -1 when the folder could not be opened. A folder that
+    // was deleted is looked up again by its path first.
+    int Handle() const;
+    const std::string& Path() const { return path_; }
+
+private:
+    struct Held;
+    std::shared_ptr<Held> held_;
+    std::string path_;
+};
+
+}  // namespace platform
