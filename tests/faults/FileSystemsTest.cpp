@@ -1,14 +1,17 @@
 // The ranking file on file systems unlike the developer's: FAT through FUSE
 // (no owners, no modes: chmod fails, fallocate is not there) and ext2 on a
-// loop device. Each is a real image mounted for the test; where the machine
+// loop device, mounted with ACLs and user attributes. Each is a real image mounted for the test; where the machine
 // cannot mount (no root, no loop devices, no FUSE), the case is skipped with
 // the reason.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -35,6 +38,8 @@ struct Kind {
     // Makes the image and mounts it; false where this machine cannot.
     bool (*mount)(const std::string& image, const std::string& at);
     const char* unmount;
+    // Keeps ACLs and extended attributes.
+    bool attributes;
 };
 
 bool MountFat(const std::string& image, const std::string& at) {
@@ -44,7 +49,7 @@ bool MountFat(const std::string& image, const std::string& at) {
 
 bool MountExt2(const std::string& image, const std::string& at) {
     return Shell("truncate -s 4M '" + image + "'") && Shell("mkfs.ext2 -q -b 1024 -F '" + image + "'") &&
-           Shell("mount -o loop '" + image + "' '" + at + "'");
+           Shell("mount -o loop,acl,user_xattr '" + image + "' '" + at + "'");
 }
 
 std::ostream& operator<<(std::ostream& out, const Kind& k) { return out << k.name; }
@@ -117,9 +122,69 @@ TEST_P(FileSystems, AForeignTableIsKept) {
                               std::string("185\r\nTenth\r\n2026/12/14\r\n").size());
 }
 
+// A POSIX ACL as the system stores it (system.posix_acl_access): a version,
+// then (tag, permissions, id) entries in tag order.
+std::string Acl(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+    std::string blob;
+    auto put = [&blob](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) blob += char((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(e[2], 4);
+    }
+    return blob;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[4096];
+    const ssize_t n = ::getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "<none>" : std::string(value, std::size_t(n));
+}
+
+// A shared table: alice (uid 1234) may write it through the ACL, the owning
+// group only read (the mask allows more than the group has). A win
+// replaces the file: the ACL and the user attribute come along, and no one
+// gains a right: the owning group stays read-only.
+TEST_P(FileSystems, TheAclAndAttributesAreKept) {
+    if (!GetParam().attributes) GTEST_SKIP() << GetParam().name << " keeps no ACLs or extended attributes";
+    {
+        FILE* f = std::fopen(File().c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        const std::string table = Table("Shared");
+        ASSERT_EQ(std::fwrite(table.data(), 1, table.size(), f), table.size());
+        std::fclose(f);
+    }
+    constexpr std::uint32_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kMask = 0x10, kOther = 0x20;
+    constexpr std::uint32_t kNone = 0xFFFFFFFF;
+    const std::string acl =
+        Acl({{kUserObj, 6, kNone}, {kUser, 6, 1234}, {kGroupObj, 4, kNone}, {kMask, 6, kNone}, {kOther, 0, kNone}});
+    ASSERT_EQ(::setxattr(File().c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+    ASSERT_EQ(::setxattr(File().c_str(), "user.origin", "club", 4, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(File().c_str(), &before), 0);
+    ASSERT_EQ(before.st_mode & 07777, 0660u) << "the group bits show the mask";
+
+    scores::RankingStore store(QString::fromStdString(File()));
+    scores::RankingTable t;
+    store.Load(t);
+    store.Enter(t, 0, 0, "001", "Won", "2026/12/14");
+    ASSERT_NO_THROW(store.Save(t));
+
+    struct stat after {};
+    ASSERT_EQ(::stat(File().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "replaced, not written in place";
+    EXPECT_EQ(after.st_mode & 07777, before.st_mode & 07777);
+    EXPECT_EQ(Attribute(File(), "system.posix_acl_access"), acl);
+    EXPECT_EQ(Attribute(File(), "user.origin"), "club");
+    EXPECT_EQ(platform::ReadFile(platform::Folder::At(at_), "Zelumo.Rnk").bytes.rfind("001\r\nWon\r\n", 0), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Images, FileSystems,
-                         ::testing::Values(Kind{"FAT", MountFat, "fusermount -u"},
-                                           Kind{"ext2", MountExt2, "umount"}),
+                         ::testing::Values(Kind{"FAT", MountFat, "fusermount -u", false},
+                                           Kind{"ext2", MountExt2, "umount", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Saving the ranking file when the system fails under it: the disk fills up
 // part-way through the write, or the process is killed in the middle. Each
 // save runs in a child process, so the faults are real ones: a file size
-// limit (RLIMIT_FSIZE), a full tmpfs, and SIGKILL from outside.
+// limit (RLIMIT_FSIZE), a full tmpfs, SIGKILL from outside, and an fsync
+// that fails (strace's fault injection).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include "support/Child.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
+#include "support/Traced.h"
 
 using scores::RankingTable;
 
@@ -200,20 +202,39 @@ TEST_F(SaveFaults, KilledAtRandomMomentsLeavesOneWholeTable) {
     }
     const int left = int(Others().size());
     std::cout << kills << " kills: " << sawA << " times the one table, " << sawB << " times the other; " << left
-              << " temporary files left by killed saves\n";
+              << " temporary files left by killed saves (until the next save)\n";
     RecordProperty("kills", kills);
     RecordProperty("temporary_files_left", left);
     // Kills landed on both sides of a replacement, so they hit saves at work.
     EXPECT_GT(sawA, 0);
     EXPECT_GT(sawB, 0);
 
-    // The next save and load work as ever beside the leftovers.
+    // The next save works as ever, and takes away what the killed ones left.
     scores::SaveRanking(b);
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), bBytes);
     RankingTable loaded;
     scores::LoadRanking(loaded);
     EXPECT_EQ(loaded, b);
-    EXPECT_EQ(int(Others().size()), left);
+    EXPECT_EQ(Others(), QStringList{});
+}
+
+// A file with a second name is written in place. When the fsync after the
+// write fails (the disk reports an error), a shorter table has already cut
+// the file: every old byte and the old length come back.
+TEST_F(SaveFaults, AFailingFsyncInPlacePutsBackTheWholeOldFile) {
+    const RankingTable oldTable = Table("old", 24), newTable = Table("new", 6);
+    const std::string oldBytes = BytesOf(oldTable);
+    ASSERT_LT(BytesOf(newTable).size(), oldBytes.size());
+    WriteBytes(Path("Zelumo.Rnk"), oldBytes);
+    ASSERT_EQ(::link(Path("Zelumo.Rnk").toLocal8Bit().constData(), Path("second").toLocal8Bit().constData()), 0);
+    const int outcome =
+        testsupport::RunTraced(20, {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=1"}, [&] {
+            return SaveOutcome(newTable);
+        });
+    if (outcome == testsupport::kNoTracer) GTEST_SKIP() << "strace cannot trace a child here (not installed, or ptrace refused)";
+    EXPECT_EQ(outcome, kWriteError);
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), oldBytes);
+    EXPECT_EQ(ReadBytes(Path("second")), oldBytes);
 }
 
 }  // namespace

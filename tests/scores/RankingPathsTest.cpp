@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -41,6 +42,7 @@
 #include "scores/Ranking.h"
 #include "support/Child.h"
 #include "support/DefaultRanking.h"
+#include "support/Traced.h"
 
 namespace {
 
@@ -119,7 +121,8 @@ struct Place {
 };
 
 enum class Who { Me, Nobody };
-enum class Needs { Nothing, Root, MountNamespace };
+// ProtectedSymlinks: root, with fs.protected_symlinks set to 1 for the case.
+enum class Needs { Nothing, Root, MountNamespace, ProtectedSymlinks };
 
 struct PathCase {
     const char* name;
@@ -134,6 +137,8 @@ struct PathCase {
     std::function<bool(const Place&)> childSetUp = {};
     std::function<void(const Place&)> between = {};
     std::function<bool(const Place&)> childCheck = {};
+    // The run wins nothing: the save is the close's with no new result.
+    bool nothingWon = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const PathCase& c) { return out << c.name; }
@@ -168,7 +173,7 @@ int RunGame(const PathCase& c, const Place& at) {
             load = kLoadOther;
         }
         if (c.between) c.between(at);
-        store.Enter(table, 0, 0, "001", "Zed", "2026/12/14");
+        if (!c.nothingWon) store.Enter(table, 0, 0, "001", "Zed", "2026/12/14");
         Save save = kSaved;
         try {
             store.Save(table);
@@ -486,14 +491,170 @@ const PathCase kCases[] = {
      },
      Outcome(kLoadedFile, kSaved), [](const Place& p) { EXPECT_TRUE(HoldsTheResult(Read(p.dir + "/open/Zelumo.Rnk"))); },
      {}, {}, [](const Place&) { return alarm(0) > kChildSeconds - 3; }},
+    // ---- the system resolves: what it refuses, the save refuses ----
+    {"a link to a file with a trailing slash", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.dir + "/notes.txt", "my notes\n");
+         Symlink("../notes.txt/", p.file);
+     },
+     Outcome(kDefaults, kCreateError),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n");
+         EXPECT_TRUE(S_ISLNK(Lstat(p.file).st_mode));
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
+     }},
+    {"a link to a file with a trailing slash, nothing won", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.dir + "/notes.txt", "my notes\n");
+         Symlink("../notes.txt/", p.file);
+     },
+     Outcome(kDefaults, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n");
+         EXPECT_TRUE(S_ISLNK(Lstat(p.file).st_mode));
+     },
+     {}, {}, {}, true},
+    // The kernel does not follow another user's link in a sticky shared
+    // folder (fs.protected_symlinks, on by default in Debian): neither does
+    // the save, won or not.
+    {"another user's link in a sticky folder", Needs::ProtectedSymlinks, Who::Me,
+     [](const Place& p) {
+         Write(p.dir + "/notes.txt", "my notes\n");
+         Chmod(p.folder, 01777);
+         Symlink(p.dir + "/notes.txt", p.file);
+         Chown(p.file, kNobody, kNogroup);
+     },
+     Outcome(kDefaults, kCreateError),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n");
+         EXPECT_EQ(Lstat(p.file).st_uid, kNobody);
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
+     }},
+    {"another user's link in a sticky folder, nothing won", Needs::ProtectedSymlinks, Who::Me,
+     [](const Place& p) {
+         Write(p.dir + "/notes.txt", "my notes\n");
+         Chmod(p.folder, 01777);
+         Symlink(p.dir + "/notes.txt", p.file);
+         Chown(p.file, kNobody, kNogroup);
+     },
+     Outcome(kDefaults, kSaved),
+     [](const Place& p) { EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n"); }, {}, {}, {}, true},
+    // ---- nothing won: a file that did not load stays as it was ----
+    {"a NUL at line 50, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, kNul); },
+     Outcome(kListError, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.file), kNul);
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
+     },
+     {}, {}, {}, true},
+    {"a file far larger than a table, nothing won", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         ASSERT_EQ(::truncate(p.file.c_str(), 24 << 20), 0);
+     },
+     Outcome(kOpenError, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Stat(p.file).st_size, 24 << 20);
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
+     },
+     {}, {}, {}, true},
+    // ---- the lock: nothing is written for it, whatever the old lock name is ----
+    {"the old lock name, a hard link to another file", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         Write(p.At("notes.txt"), "my notes\n");
+         ASSERT_EQ(::link(p.At("notes.txt").c_str(), p.At("Zelumo.Rnk.lock").c_str()), 0);
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.At("notes.txt")), "my notes\n");
+         EXPECT_EQ(Lstat(p.At("notes.txt")).st_nlink, 2u);
+         EXPECT_TRUE(HoldsTheResult(Read(p.file)));
+     }},
+    {"the old lock name, a hard link to the table", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         ASSERT_EQ(::link(p.file.c_str(), p.At("Zelumo.Rnk.lock").c_str()), 0);
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         // One file of two names, written in place: the table, nothing else.
+         EXPECT_EQ(Lstat(p.file).st_ino, Lstat(p.At("Zelumo.Rnk.lock")).st_ino);
+         EXPECT_TRUE(HoldsTheResult(Read(p.file)));
+         EXPECT_EQ(CountLines(Read(p.file)), 90);
+         // No backup of anything a lock wrote into it.
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
+     }},
+    {"the old lock name, a symlink to another file", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         Write(p.dir + "/notes.txt", "my notes\n");
+         Symlink("../notes.txt", p.At("Zelumo.Rnk.lock"));
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n");
+         EXPECT_TRUE(HoldsTheResult(Read(p.file)));
+     }},
+    // ---- no litter ----
+    {"a killed save's temporary file", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         // A process that is gone, and one that lives (this test).
+         const pid_t gone = fork();
+         if (gone == 0) _exit(0);
+         ASSERT_GT(gone, 0);
+         waitpid(gone, nullptr, 0);
+         Write(p.At("Zelumo.Rnk.new-" + std::to_string(gone) + "-abcdefgh"), Table("Killed"));
+         Write(p.At("Zelumo.Rnk.new-" + std::to_string(getpid()) + "-abcdefgh"), Table("Living"));
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         const QStringList names = QDir(QString::fromStdString(p.folder)).entryList(QDir::Files | QDir::Hidden);
+         EXPECT_EQ(names.filter("Zelumo.Rnk.new-").size(), 1) << names.join(' ').toStdString();
+         EXPECT_TRUE(QFile::exists(
+             QString::fromStdString(p.At("Zelumo.Rnk.new-" + std::to_string(getpid()) + "-abcdefgh"))));
+     }},
+
 };
 
 class RankingPaths : public ::testing::TestWithParam<PathCase> {};
 
+// Sets fs.protected_symlinks to 1 while it lives, and puts the old value back.
+class ProtectedSymlinks {
+public:
+    ProtectedSymlinks() {
+        old_ = Read(kPath);
+        if (old_ == "<unreadable>") return;
+        set_ = Put("1\n") && Read(kPath) == "1\n";
+    }
+    ~ProtectedSymlinks() {
+        if (old_ != "<unreadable>") Put(old_);
+    }
+    bool Set() const { return set_; }
+
+private:
+    static constexpr const char* kPath = "/proc/sys/fs/protected_symlinks";
+    static bool Put(const std::string& value) {
+        const int fd = ::open(kPath, O_WRONLY);
+        if (fd < 0) return false;
+        const bool ok = ::write(fd, value.data(), value.size()) == ssize_t(value.size());
+        ::close(fd);
+        return ok;
+    }
+    std::string old_;
+    bool set_ = false;
+};
+
 TEST_P(RankingPaths, LoadAndSave) {
     const PathCase& c = GetParam();
     if (c.needs != Needs::Nothing && geteuid() != 0)
-        GTEST_SKIP() << "needs root (chown, device nodes, another user, a mount namespace)";
+        GTEST_SKIP() << "needs root (chown, device nodes, another user, a mount namespace, a sysctl)";
+    std::optional<ProtectedSymlinks> sysctl;
+    if (c.needs == Needs::ProtectedSymlinks) {
+        sysctl.emplace();
+        if (!sysctl->Set()) GTEST_SKIP() << "cannot set fs.protected_symlinks here (/proc/sys is read-only)";
+    }
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     Place at;
@@ -773,5 +934,202 @@ TEST(StartFolder, DeeperThanAPathCanSay) {
     // QTemporaryDir cannot remove what is deeper than a path can say.
     ASSERT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }
+
+// ---- two folders whose names link to one file ----
+
+// Copy A's save is slowed (each fsync stalls for two seconds: a slow disk);
+// copy B, started from another folder whose name links to the same file,
+// saves meanwhile. B waits for A, then places its result into A's table.
+TEST_F(TwoCopies, TwoFoldersLinkingToOneFileExcludeEachOther) {
+    const std::string root = dir_.path().toStdString();
+    for (const char* sub : {"/shared", "/one", "/two"}) ASSERT_EQ(::mkdir((root + sub).c_str(), 0755), 0);
+    Write(root + "/shared/Zelumo.Rnk", Table());
+    Symlink("../shared/Zelumo.Rnk", root + "/one/Zelumo.Rnk");
+    Symlink(root + "/shared/Zelumo.Rnk", root + "/two/Zelumo.Rnk");
+
+    int saving[2];
+    ASSERT_EQ(::pipe(saving), 0);
+    // B: loads at once, saves once A is inside its save.
+    const pid_t b = fork();
+    if (b == 0) {
+        ::alarm(kChildSeconds);
+        ::close(saving[1]);
+        scores::RankingStore store(QString::fromStdString(root + "/two/Zelumo.Rnk"));
+        scores::RankingTable t;
+        store.Load(t, Day);
+        char byte = 0;
+        if (::read(saving[0], &byte, 1) != 1) _exit(3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        store.Enter(t, 2, 0, "002", "B", Day());
+        try {
+            store.Save(t);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    ::close(saving[0]);
+    const int a = testsupport::RunTraced(kChildSeconds, {"-f", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=2000000"},
+                                         [&] {
+                                             scores::RankingStore store(QString::fromStdString(root + "/one/Zelumo.Rnk"));
+                                             scores::RankingTable t;
+                                             store.Load(t, Day);
+                                             store.Enter(t, 0, 0, "001", "A", Day());
+                                             (void)!::write(saving[1], "x", 1);
+                                             store.Save(t);
+                                             return 0;
+                                         });
+    ::close(saving[1]);
+    int status = 0;
+    ::waitpid(b, &status, 0);
+    if (a == testsupport::kNoTracer) GTEST_SKIP() << "strace cannot trace a child here (not installed, or ptrace refused)";
+    ASSERT_EQ(a, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    scores::RankingTable file;
+    scores::LoadRanking(file, QString::fromStdString(root + "/shared/Zelumo.Rnk"), Day);
+    EXPECT_EQ(file[0][0], (scores::rnk{"001", "A", "2026/12/14"}));
+    EXPECT_EQ(file[2][0], (scores::rnk{"002", "B", "2026/12/14"}));
+    EXPECT_TRUE(S_ISLNK(Lstat(root + "/one/Zelumo.Rnk").st_mode));
+    EXPECT_TRUE(S_ISLNK(Lstat(root + "/two/Zelumo.Rnk").st_mode));
+}
+
+// ---- every file a save writes is read back ----
+
+// A table from elsewhere just under the read limit, with huge names, and a
+// win with the longest name the dialog takes: the save cuts the stored
+// names, keeps the file's bytes as the backup first, and a new start reads
+// what it wrote.
+TEST_F(TwoCopies, AWinAtTheReadLimitIsReadAgainAtTheNextStart) {
+    // Easy's tenth entry is small, so the win that pushes it out adds more
+    // than it drops; the other names are huge.
+    std::vector<std::string> fields;
+    const long long huge = (scores::kMaxRankingFile - 100 * 30) / 29;
+    for (int level = 0; level < 3; ++level)
+        for (int place = 0; place < 10; ++place) {
+            const bool tiny = level == 0 && place == 9;
+            fields.push_back(std::to_string(100 + place));
+            fields.push_back(tiny ? std::string("x") : std::string(std::size_t(huge), char('a' + level)));
+            fields.push_back("1998/05/21");
+        }
+    std::string foreign;
+    for (const std::string& f : fields) foreign += f + "\r\n";
+    // Hard's tenth name fills it up to a few bytes under the limit.
+    fields[88].append(std::size_t(scores::kMaxRankingFile - 8 - (long long)foreign.size()), 'c');
+    foreign.clear();
+    for (const std::string& f : fields) foreign += f + "\r\n";
+    ASSERT_LE((long long)foreign.size(), scores::kMaxRankingFile);
+    ASSERT_GT((long long)foreign.size(), scores::kMaxRankingFile - 16);
+    Write(file_, foreign);
+
+    const std::string longest(scores::kMaxNameLength, 'W');
+    scores::RankingStore store(QString::fromStdString(file_));
+    scores::RankingTable t;
+    store.Load(t, Day);
+    store.Enter(t, 0, 0, "001", longest, Day());
+    ASSERT_NO_THROW(store.Save(t));
+    EXPECT_LE(Stat(file_).st_size, scores::kMaxRankingFile);
+    EXPECT_EQ(Read(file_ + ".bak"), foreign);
+
+    // A new start.
+    scores::RankingStore again(QString::fromStdString(file_));
+    scores::RankingTable next;
+    ASSERT_NO_THROW(again.Load(next, Day));
+    EXPECT_EQ(next[0][0].Name, longest);
+    EXPECT_EQ(next[0][1].Name, std::string(scores::kMaxNameLength, 'a'));
+    EXPECT_EQ(next[2][9].Name, std::string(scores::kMaxNameLength, 'c'));
+    EXPECT_EQ(next, t);
+}
+
+// ---- the rescue file always finds a home ----
+
+struct RescueHome {
+    const char* name;
+    Needs needs;
+    // Sets the environment up in the child (under `dir`); gives the folder
+    // the rescue file must land in, or empty when it cannot set up.
+    std::function<std::string(const std::string& dir)> setUp;
+};
+
+std::ostream& operator<<(std::ostream& out, const RescueHome& r) { return out << r.name; }
+
+std::string MadeHome(const std::string& dir) {
+    const std::string home = dir + "/home";
+    ::mkdir(home.c_str(), 0755);
+    ::setenv("HOME", home.c_str(), 1);
+    return home + "/.local/state/zelumo";
+}
+
+const RescueHome kRescueHomes[] = {
+    {"XDG_STATE_HOME", Needs::Nothing,
+     [](const std::string& dir) {
+         MadeHome(dir);
+         ::setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
+         return dir + "/state/zelumo";
+     }},
+    {"XDG_STATE_HOME relative", Needs::Nothing,
+     [](const std::string& dir) {
+         ::setenv("XDG_STATE_HOME", "state", 1);
+         return MadeHome(dir);
+     }},
+    {"XDG_STATE_HOME a file", Needs::Nothing,
+     [](const std::string& dir) {
+         Write(dir + "/file", "x");
+         ::setenv("XDG_STATE_HOME", (dir + "/file").c_str(), 1);
+         return MadeHome(dir);
+     }},
+    {"XDG_STATE_HOME not writable", Needs::Root,
+     [](const std::string& dir) {
+         ::mkdir((dir + "/locked").c_str(), 0555);
+         ::setenv("XDG_STATE_HOME", (dir + "/locked").c_str(), 1);
+         const std::string where = MadeHome(dir);
+         if (::chown((dir + "/home").c_str(), kNobody, kNogroup) != 0 || setgroups(0, nullptr) != 0 ||
+             setgid(kNogroup) != 0 || setuid(kNobody) != 0)
+             return std::string();
+         return where;
+     }},
+    // The home from the password database, made private for the case.
+    {"HOME unset", Needs::MountNamespace,
+     [](const std::string&) {
+         ::unsetenv("HOME");
+         ::unsetenv("XDG_STATE_HOME");
+         const passwd* me = getpwuid(getuid());
+         if (!me || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             mount("tmpfs", me->pw_dir, "tmpfs", 0, "mode=700") != 0)
+             return std::string();
+         return std::string(me->pw_dir) + "/.local/state/zelumo";
+     }},
+};
+
+class RescueHomes : public ::testing::TestWithParam<RescueHome> {};
+
+TEST_P(RescueHomes, TheTableLandsThere) {
+    const RescueHome& r = GetParam();
+    if (r.needs != Needs::Nothing && geteuid() != 0) GTEST_SKIP() << "needs root (another user, a mount namespace)";
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Chmod(tmp.path().toStdString(), 0755);
+    const int got = testsupport::RunInChild(kChildSeconds, [&] {
+        const std::string where = r.setUp(tmp.path().toStdString());
+        if (where.empty()) return int(kChildSetUpFailed);
+        scores::RankingTable t;
+        scores::SetDefaultRanking(t, [] { return std::string("2026/12/14"); });
+        const std::string path = scores::RankingStore(QString::fromStdString(tmp.path().toStdString() + "/Zelumo.Rnk")).Rescue(t);
+        if (path.rfind(where + "/Zelumo.Rnk.", 0) != 0) {
+            std::cerr << "rescued to '" << path << "', not into " << where << "\n";
+            return 1;
+        }
+        return CountLines(Read(path)) == 90 ? 0 : 2;
+    });
+    if (got == kChildSetUpFailed && r.needs == Needs::MountNamespace)
+        GTEST_SKIP() << "cannot make a private mount namespace here";
+    EXPECT_EQ(got, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Homes, RescueHomes, ::testing::ValuesIn(kRescueHomes), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
 
 }  // namespace
