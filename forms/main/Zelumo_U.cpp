@@ -20,6 +20,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -196,8 +197,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     closing_ = true;
     bool saved = ending_ ? SaveForEnd() : Guarded([this] { FormClose(); });
-    // The session ended while the error box was open: once more, quietly.
-    if (!saved && ending_ && exitStatus_ == 0) saved = SaveForEnd();
+    // The session ended while the error box was open, or during the wait
+    // for another copy's lock: once more, quietly.
+    if ((!saved || Store.Unsaved()) && ending_ && exitStatus_ == 0) saved = SaveForEnd();
     closing_ = false;
     // A failed save keeps the window open only for results it would lose.
     if (saved || ending_ || !Store.Unsaved()) {
@@ -213,10 +215,18 @@ void TMainForm::FormClose() {
     // and the player wait.
     saving_ = true;
     const auto done = qScopeGuard([this] { saving_ = false; });
-    Store.Save(Ranking, [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-        return true;
-    });
+    try {
+        // The end of the session (a signal) is heard during the wait too,
+        // and ends it.
+        Store.Save(Ranking, [this] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return !ending_;
+        });
+    } catch (const platform::Exception&) {
+        // Ending: the close saves or rescues then, without a box.
+        if (!ending_) throw;
+        if (!closing_) QTimer::singleShot(0, this, [this] { FinishEnding(); });
+    }
 }
 
 void TMainForm::EnterResult(int level, int place, std::string time, std::string name, std::string date) {
@@ -226,7 +236,10 @@ void TMainForm::EnterResult(int level, int place, std::string time, std::string 
 bool TMainForm::SaveForEnd() noexcept {
     std::string error;
     try {
-        Store.Save(Ranking);
+        // Nobody waits long at the end: a copy still saving after a few
+        // seconds leaves this run's results to the rescue file.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        Store.Save(Ranking, [until] { return std::chrono::steady_clock::now() < until; });
         return true;
     } catch (const std::exception& e) {
         error = e.what();
