@@ -18,6 +18,8 @@ play=(
 test=(
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick faketime e2fsprogs dosfstools fusefat
+  # Real faults for the saves: a failing or stalling fsync.
+  strace
   # clang for the fuzzer; its sanitizer runtime is added below, named by
   # clang's release.
   clang

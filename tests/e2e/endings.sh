@@ -7,7 +7,10 @@
 # - the X server killed while the result dialog holds a typed name: that
 #   name reaches the file;
 # - SIGTERM when the save fails: the table goes to a rescue file, whose
-#   path is printed, and the program ends with 1.
+#   path is printed, and the program ends with 1;
+# - one SIGTERM while a Quit waits for another copy's lock on the folder
+#   (flock, held on): the program ends within seconds, the table in a
+#   rescue file, status 1.
 # The programs run with a fixed wall clock, so their deals are known.
 set -euo pipefail
 program=$1
@@ -15,7 +18,11 @@ solver=$2
 xrequest=$3
 . "$(dirname "$0")/lib.sh"
 pid=
-cleanup() { [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true; }
+holders=()
+cleanup() {
+  [ -z "${pid:-}" ] || kill "$pid" 2>/dev/null || true
+  [ ${#holders[@]} -eq 0 ] || kill "${holders[@]}" 2>/dev/null || true
+}
 at_exit cleanup
 start_x
 
@@ -108,4 +115,34 @@ rescue=$(ls "$XDG_STATE_HOME"/zelumo/Zelumo.Rnk.* 2>/dev/null | head -n1)
 grep -qF "$rescue" "$errors" || fail "the rescue file's path is not on stderr: $(cat "$errors")"
 sed -n 2p "$rescue" | tr -d '\r' | grep -qx "Rescued" || fail "the rescue file lacks the result"
 [ "$(tr -cd '\n' <"$rescue" | wc -c)" -eq 90 ] || fail "the rescue file is not a whole table"
+echo "SIGTERM over a failed save: rescue file, status 1"
+
+# ---- one SIGTERM while the Quit waits for another copy's lock ----
+cd "$(scratch)"
+errors=$PWD.err
+export XDG_STATE_HOME=$PWD/state
+# Another copy's save that does not end: the system's lock on the folder.
+flock -o "$PWD" sh -c 'echo $$ >"$1"; exec sleep 300' sh "$PWD.holder" >/dev/null 2>&1 &
+holders+=($!)
+wait_for 5 test -s "$PWD.holder" || fail "the lock holder did not start"
+holders+=("$(cat "$PWD.holder")")
+launch run_game
+win "Waited" enter
+menu_quit "$win"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the Quit did not wait for the lock"
+kill -TERM "$(program_pid)"
+signalled=$SECONDS
+code=0
+wait_end "$pid" 8 || code=$?
+kill -0 "$pid" 2>/dev/null && fail "still running 8 s after one SIGTERM during the lock wait"
+pid=
+kill "${holders[@]}"
+holders=()
+[ "$code" -eq 1 ] || fail "exit code $code, not 1; stderr: $(cat "$errors")"
+[ ! -e Zelumo.Rnk ] || fail "the file was written while another copy held the lock"
+rescue=$(ls "$XDG_STATE_HOME"/zelumo/Zelumo.Rnk.* 2>/dev/null | head -n1)
+[ -n "$rescue" ] || fail "no rescue file; stderr: $(cat "$errors")"
+sed -n 2p "$rescue" | tr -d '\r' | grep -qx "Waited" || fail "the rescue file lacks the result"
+echo "one SIGTERM during the lock wait: ended in $((SECONDS - signalled)) s, rescue file, status 1"
 echo "e2e endings: passed ($SECONDS s)"
