@@ -190,7 +190,9 @@ struct Temporary {
     }
 };
 
-Temporary MakeTemporary(int folder, const std::string& name) {
+// `mode`: a new file's, before the umask; a copy of an old file starts
+// private and takes the old file's mode later.
+Temporary MakeTemporary(int folder, const std::string& name, mode_t mode) {
     Temporary t;
     for (int attempt = 0; attempt < 100; ++attempt) {
         t.name = TemporaryPrefix(name) + std::to_string(::getpid()) + "-" + RandomSuffix();
@@ -199,10 +201,10 @@ Temporary MakeTemporary(int folder, const std::string& name) {
         break;
     }
     if (::access("/proc/self/fd", X_OK) == 0) {
-        t.fd = Fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        t.fd = Fd(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (t.fd.get() >= 0) return t;
     }
-    t.fd = Fd(::openat(folder, t.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    t.fd = Fd(::openat(folder, t.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
     t.named = t.fd.get() >= 0;
     return t;
 }
@@ -250,7 +252,7 @@ void WriteFile(const Folder& folder, const std::string& name, const std::string&
     }
 
     RemoveLeftovers(at.folder.get(), at.name);
-    Temporary temporary = MakeTemporary(at.folder.get(), at.name);
+    Temporary temporary = MakeTemporary(at.folder.get(), at.name, exists ? 0600 : 0666);
     if (temporary.fd.get() < 0) CannotCreate(shownName);
     if (exists && !TakeOver(temporary.fd.get(), at.st, oldPath)) {
         temporary.Drop(at.folder.get());

@@ -491,6 +491,14 @@ const PathCase kCases[] = {
      },
      Outcome(kLoadedFile, kSaved), [](const Place& p) { EXPECT_TRUE(HoldsTheResult(Read(p.dir + "/open/Zelumo.Rnk"))); },
      {}, {}, [](const Place&) { return alarm(0) > kChildSeconds - 3; }},
+    {"no file: a new one with the umask's mode", Needs::Nothing, Who::Me, [](const Place&) {},
+     Outcome(kDefaults, kSaved),
+     [](const Place& p) {
+         const mode_t mask = ::umask(0);
+         ::umask(mask);
+         EXPECT_EQ(Lstat(p.file).st_mode & 07777, 0666u & ~mask);
+         EXPECT_TRUE(HoldsTheResult(Read(p.file)));
+     }},
     // ---- the system resolves: what it refuses, the save refuses ----
     {"a link to a file with a trailing slash", Needs::Nothing, Who::Me,
      [](const Place& p) {
