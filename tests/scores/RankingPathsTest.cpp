@@ -12,6 +12,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -628,16 +629,21 @@ const PathCase kCases[] = {
 
 class RankingPaths : public ::testing::TestWithParam<PathCase> {};
 
-// Sets fs.protected_symlinks to 1 while it lives, and puts the old value back.
+// Sets fs.protected_symlinks to 1 while it lives, and puts the old value
+// back. One at a time on the machine (cases run in parallel): a lock file
+// in /tmp is held meanwhile.
 class ProtectedSymlinks {
 public:
     ProtectedSymlinks() {
+        turn_ = ::open("/tmp/zelumo-test-protected-symlinks.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (turn_ >= 0) ::flock(turn_, LOCK_EX);
         old_ = Read(kPath);
         if (old_ == "<unreadable>") return;
         set_ = Put("1\n") && Read(kPath) == "1\n";
     }
     ~ProtectedSymlinks() {
         if (old_ != "<unreadable>") Put(old_);
+        if (turn_ >= 0) ::close(turn_);
     }
     bool Set() const { return set_; }
 
@@ -650,6 +656,7 @@ private:
         ::close(fd);
         return ok;
     }
+    int turn_ = -1;
     std::string old_;
     bool set_ = false;
 };
