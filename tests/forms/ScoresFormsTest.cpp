@@ -536,8 +536,10 @@ TEST_F(ScoresForms, ShortFileAtStartIsReportedAndTheGameIsStillDealt) {
     EXPECT_EQ(Table()[2][9].Time, "87");
     EXPECT_EQ(Table()[2][9].Name, "88");
     EXPECT_EQ(Table()[2][9].Date, "");
+    // Nothing won: the file that did not load stays as it was.
     EXPECT_TRUE(w.close());
-    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), text + "\r\n");
+    EXPECT_TRUE(TakeErrors().empty());
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), text);
 }
 
 TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
@@ -584,13 +586,31 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
 // says so and the game still ends. A table already on disk as it stands is
 // not written at all.
 TEST_F(ScoresForms, NothingNewNeverKeepsTheWindowOpen) {
-    ASSERT_EQ(::mkfifo(Path("Zelumo.Rnk").toLocal8Bit().constData(), 0644), 0);
+    // A whole table with LF line ends would be written anew (CR LF), but the
+    // file is read-only: the box, and the window closes all the same.
+    std::string text;
+    for (int l = 0; l < 3; ++l)
+        for (int p = 0; p < 10; ++p) text += DefaultTime(l, p) + "\nsomeone\n1998/05/21\n";
+    WriteBytes(Path("Zelumo.Rnk"), text);
+    ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner));
     {
         TMainForm& w = Start();
         EXPECT_TRUE(w.close());
         EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"ﾌｧｲﾙ Zelumo.Rnk を作成できません."}));
         EXPECT_FALSE(w.isVisible());
     }
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), text);
+}
+
+// What is no table (a FIFO) and nothing won: nothing to write, no box.
+TEST_F(ScoresForms, NothingWonLeavesWhatDidNotLoad) {
+    ASSERT_EQ(::mkfifo(Path("Zelumo.Rnk").toLocal8Bit().constData(), 0644), 0);
+    TMainForm& w = Start();
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(TakeErrors().empty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(Path("Zelumo.Rnk").toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST_F(ScoresForms, AnUnchangedTableInAReadOnlyFileClosesQuietly) {
