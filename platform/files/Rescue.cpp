@@ -23,7 +23,7 @@ std::vector<std::string> StateFolders() {
     if (const char* home = std::getenv("HOME"); home && *home == '/')
         folders.push_back(std::string(home) + "/.local/state");
     std::vector<char> buffer(16384);
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
         *found->pw_dir == '/')

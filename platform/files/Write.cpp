@@ -272,9 +272,9 @@ void WriteFile(const Folder& folder, const std::string& name, const std::string&
     // Nothing replaces what the system did not arrive at: the name must
     // still be that file (or still be free).
     struct stat now {};
-    const bool unchanged = exists ? files::StillThere(at.folder.get(), at.name, at.st)
-                                  : ::fstatat(at.folder.get(), at.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 &&
-                                        errno == ENOENT;
+    const bool unchanged =
+        exists ? files::StillThere(at.folder.get(), at.name, at.st)
+               : ::fstatat(at.folder.get(), at.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
     if (!unchanged) {
         temporary.Drop(at.folder.get());
         CannotCreate(shownName);
