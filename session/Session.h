@@ -81,8 +81,7 @@ public:
 
     // The table is kept by `store`; `today` dates the default table and
     // every result entered.
-    explicit Session(scores::RankingStore store = scores::RankingStore(),
-                     scores::DateSource today = scores::Today);
+    explicit Session(scores::RankingStore store = scores::RankingStore(), scores::DateSource today = scores::Today);
 
     // The player's boxes for a failed save.
     void SetErrorBox(ErrorBox box) { errorBox_ = std::move(box); }
