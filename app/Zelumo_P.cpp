@@ -13,18 +13,38 @@
 #include "platform/Signals.h"
 #include "platform/Style.h"
 #include "platform/WindowPlacement.h"
+#include "session/Session.h"
 
 namespace {
 
-// As the message loop of the desktop's own programs: an error that leaves a
-// handler (running out of memory included) is shown, and the game goes on.
+// The session of the run, while the main window holds it.
+session::Session* Running() { return MainForm ? &MainForm->Session() : nullptr; }
+
+// Every handler catches its own errors and shows them (Guarded). One that
+// still crosses Qt's frames leaves Qt in no state to go on: it is told on
+// standard error, and the loop ends with the save or rescue of a signal.
 class TApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        bool result = false;
-        platform::Guarded([&] { result = QApplication::notify(receiver, event); });
-        return result;
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const platform::Exception& e) {
+            Fault(e.Message().c_str());
+        } catch (const std::bad_alloc&) {
+            Fault(platform::OutOfMemory().what());
+        } catch (const std::exception& e) {
+            Fault(e.what());
+        } catch (...) {
+            Fault("unknown error");
+        }
+        return false;
+    }
+
+    static void Fault(const char* message) noexcept {
+        std::fprintf(stderr, "Zelumo: %s\n", message);
+        if (session::Session* run = Running()) run->Faulted();
+        QCoreApplication::exit(1);
     }
 };
 
@@ -46,25 +66,44 @@ int main(int argc, char* argv[]) {
     platform::InstallStyle();
     platform::InstallFontSubstitutions();
     platform::IgnoreFileSizeSignal();
-    // When the display goes away, Qt ends the process with exit(): the
-    // results of the run still reach the file.
+    // When the display goes away, Qt up to 6.10 ends the process with exit()
+    // from inside the loop; later ones end the loop (aboutToQuit, then exec()
+    // returns). Either way the session ends as the display's loss: results
+    // not saved yet reach the file, or a rescue file.
     std::atexit([] {
-        if (MainForm) MainForm->SaveUnsavedQuietly();
+        if (session::Session* run = Running()) run->LoopEnded();
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+        if (session::Session* run = Running()) run->LoopEnded();
     });
     fontList.Wait();
-    // An error escaping start-up or the message loop is shown, and the
-    // program still ends normally.
+    // An error escaping start-up is shown, and the program still ends
+    // normally.
     platform::Guarded([&app] {
         MainForm = new TMainForm();
-        platform::OnEndSignals(MainForm, [] { MainForm->EndSession(); });
+        platform::OnEndSignals(MainForm, [] {
+            MainForm->Session().End(session::EndCause::Signal, [] { return MainForm->KeepWaiting(); });
+        });
         // Logging out: the session manager asks us to save before it ends us.
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, MainForm,
-                         [] { platform::Guarded([] { MainForm->FormClose(); }); });
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, MainForm, [] {
+            MainForm->Session().End(session::EndCause::Logout, [] { return MainForm->KeepWaiting(); });
+        });
         platform::CenterOnScreen(MainForm);
         MainForm->show();
-        app.exec();
     });
-    const int status = MainForm ? MainForm->ExitStatus() : 0;
+    if (MainForm) {
+        // Running out of memory in the loop itself ends the game as an error
+        // crossing a handler does.
+        try {
+            app.exec();
+        } catch (const std::bad_alloc&) {
+            TApplication::Fault(platform::OutOfMemory().what());
+        } catch (const std::exception& e) {
+            TApplication::Fault(e.what());
+        }
+    }
+    if (session::Session* run = Running()) run->LoopEnded();
+    const int status = MainForm ? MainForm->Session().ExitStatus() : 0;
     delete MainForm;
     MainForm = nullptr;
     return status;

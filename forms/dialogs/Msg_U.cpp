@@ -7,12 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "game/Texts.h"
 #include "platform/Ansi.h"
 #include "platform/Buttons.h"
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
-#include "platform/NumbersAndDates.h"
 #include "platform/WindowPlacement.h"
 #include "scores/Ranking.h"
 
@@ -36,12 +34,11 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, int pixelHeight, QRec
 
 }  // namespace
 
-TMsgBox::TMsgBox(const game::Result& result, const scores::RankingTable& ranking, EnterResult enter, QWidget* owner)
+TMsgBox::TMsgBox(const session::ResultEntry& entry, session::Session& run, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      Outcome(result),
-      Ranking(ranking),
-      Enter(std::move(enter)) {
+      Entry(entry),
+      Run(run) {
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
     setFont(LayoutFont(kPGothic, 12));
     setFixedSize(kClientWidth, 143);
@@ -64,10 +61,19 @@ TMsgBox::TMsgBox(const game::Result& result, const scores::RankingTable& ranking
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
     Guarded([this] { FormCreate(); });
+    // Should the game end under the open dialog, the name it holds then is
+    // entered first.
+    Run.Hold(Entry, [this] { return TypedName(); });
     CenterOnScreen(this);
 }
 
-TMsgBox::~TMsgBox() = default;
+TMsgBox::~TMsgBox() { Run.Release(); }
+
+int TMsgBox::exec() {
+    const int result = QDialog::exec();
+    Guarded([this] { FormClose(); });
+    return result;
+}
 
 void TMsgBox::SetOuterHeight(int height) {
     // The window manager's own frame where it tells it, else the design's.
@@ -85,10 +91,10 @@ void TMsgBox::ShowNameBox(bool shown) {
 
 void TMsgBox::FormCreate() {
     RankIndex = 0;
-    Level = game::LevelIndex(Outcome.level);
-    const std::int32_t t = Outcome.seconds;
-    if (Outcome.timedOut) {
-        const std::int32_t rest = Outcome.rest;
+    Level = game::LevelIndex(Entry.result.level);
+    const std::int32_t t = Entry.result.seconds;
+    if (Entry.result.timedOut) {
+        const std::int32_t rest = Entry.result.rest;
         setWindowTitle(QStringLiteral("(T T)  残念無念！"));
         ShowNameBox(false);
         Message1->setText(QStringLiteral("時間切れ！"));
@@ -98,16 +104,10 @@ void TMsgBox::FormCreate() {
     }
 
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
-    const scores::RankingTable& ranking = Ranking;
-    int reached = 0;
-    try {
-        RankIndex = scores::FindRankIndex(ranking, Level, t, &reached);
-    } catch (const EConvertError& e) {
-        // A stored time that is no number: say so, and place the result
-        // where the search stopped.
-        RankIndex = reached;
-        ShowException(e);
-    }
+    RankIndex = Entry.place;
+    // A stored time that is no number: said so, and the result placed
+    // where the search stopped.
+    if (Entry.error) ShowException(*Entry.error);
 
     QString place;
     if (RankIndex >= scores::kNoPlace) {
@@ -115,7 +115,7 @@ void TMsgBox::FormCreate() {
         place = QStringLiteral("ランク外");
     } else {
         ShowNameBox(true);
-        PrefilledName = ranking[Level][RankIndex].Name;
+        PrefilledName = Entry.proposedName;
         PrefilledText = AnsiToQString(PrefilledName);
         NameEdit->setText(PrefilledText);
         place = QStringLiteral("%1位").arg(RankIndex + 1);
@@ -124,13 +124,12 @@ void TMsgBox::FormCreate() {
     Message2->setText(QStringLiteral("☆あなたの順位は %1です。☆").arg(place));
 }
 
-void TMsgBox::FormClose() {
-    if (RankIndex >= scores::kNoPlace || Entered) return;
-    Entered = true;
+std::string TMsgBox::TypedName() const {
     const QString typed = NameEdit->text();
-    std::string name = typed == PrefilledText ? PrefilledName : LineToAnsi(typed);
-    Enter(Level, RankIndex, game::TimeText(Outcome.seconds), std::move(name), DateText());
+    return typed == PrefilledText ? PrefilledName : LineToAnsi(typed);
 }
+
+void TMsgBox::FormClose() { Run.EnterHeld(); }
 
 void TMsgBox::done(int result) {
     // Every way out (OK, Enter, the close box) passes here once.

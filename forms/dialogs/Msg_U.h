@@ -1,12 +1,11 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include <QDialog>
 
-#include "game/Puzzle.h"
 #include "scores/Ranking.h"
+#include "session/Session.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,14 +17,14 @@ class QPushButton;
 class TMsgBox : public QDialog {
     Q_OBJECT
 public:
-    // A placed result goes in through this: level, place, time, name, date.
-    using EnterResult = std::function<void(int, int, std::string, std::string, std::string)>;
-
-    // The game's outcome, the table it is placed in, and where a placed
-    // result goes.
-    TMsgBox(const game::Result& result, const scores::RankingTable& ranking, EnterResult enter,
-            QWidget* owner = nullptr);
+    // The entry the session worked out for the game, and the session a
+    // placed result goes into.
+    TMsgBox(const session::ResultEntry& entry, session::Session& run, QWidget* owner = nullptr);
     ~TMsgBox() override;
+
+    // However its loop ends (closed, or ended under it when the display
+    // goes), a placed result is entered.
+    int exec() override;
 
     QPushButton* OKButton;
     QLabel* Message1;
@@ -46,22 +45,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The name as it goes into the table: an unchanged name with its own
+    // bytes.
+    std::string TypedName() const;
     // Heights as the layout gives them, with the dialog frame.
     void SetOuterHeight(int height);
     // The tall form with the name box under the message, or the short one
     // without it, the OK button moved up.
     void ShowNameBox(bool shown);
 
-    const game::Result Outcome;
-    const scores::RankingTable& Ranking;
-    const EnterResult Enter;
+    const session::ResultEntry Entry;
+    session::Session& Run;
     std::int32_t Level = 0;
     std::int32_t RankIndex = 0;
     // The name the box was filled with, as stored, so that an unchanged
     // name goes back with its own bytes.
     std::string PrefilledName;
     QString PrefilledText;
-    bool Entered = false;
 };
 
 extern TMsgBox* MsgBox;

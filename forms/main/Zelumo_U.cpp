@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include "forms/dialogs/About_U.h"
@@ -20,8 +19,6 @@
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 
-#include <chrono>
-#include <cstdio>
 #include <ctime>
 
 using namespace platform;
@@ -71,6 +68,8 @@ TMainForm::TMainForm(QWidget* owner, game::Dealer deal)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
 
+    session_.SetErrorBox([](const Exception& error) { ShowException(error); });
+    session_.SetCloser([this] { FinishEnding(); });
     Guarded([this] { FormCreate(); });
 }
 
@@ -182,27 +181,19 @@ void TMainForm::ConnectHandlers() {
 
 void TMainForm::FormCreate() {
     // A damaged ranking file is reported, but the player still gets a board.
-    Guarded([this] { Store.Load(Ranking); });
-    game::srand(static_cast<std::uint32_t>(std::time(nullptr)));
-    if (!deal_) deal_ = [](game::Board& board) { game::Deal(board, game::SharedRandom()); };
-    puzzle_.emplace(deal_);
+    Guarded([this] { session_.LoadRanking(); });
+    // The program's own deals come from the shared generator, seeded from
+    // the clock; a dealer given deals from its own.
+    if (!deal_) {
+        game::srand(static_cast<std::uint32_t>(std::time(nullptr)));
+        deal_ = [](game::Board& board) { game::Deal(board, game::SharedRandom()); };
+    }
+    session_.Begin(deal_);
     ShowBoard();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    // A second close while the first waits for another copy's lock.
-    if (saving_) {
-        event->ignore();
-        return;
-    }
-    closing_ = true;
-    bool saved = ending_ ? SaveForEnd() : Guarded([this] { FormClose(); });
-    // The session ended while the error box was open, or during the wait
-    // for another copy's lock: once more, quietly.
-    if ((!saved || Store.Unsaved()) && ending_ && exitStatus_ == 0) saved = SaveForEnd();
-    closing_ = false;
-    // A failed save keeps the window open only for results it would lose.
-    if (saved || ending_ || !Store.Unsaved()) {
+    if (FormClose()) {
         event->accept();
         if (readMe_) readMe_->close();
     } else {
@@ -210,65 +201,16 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
 }
 
-void TMainForm::FormClose() {
+bool TMainForm::FormClose() {
+    return session_.End(session::EndCause::Close, [this] { return KeepWaiting(); }).gameEnds;
+}
+
+bool TMainForm::KeepWaiting() {
     // Waiting for another copy's save, the window still paints; the clock
-    // and the player wait.
-    saving_ = true;
-    const auto done = qScopeGuard([this] { saving_ = false; });
-    try {
-        // The end of the session (a signal) is heard during the wait too,
-        // and ends it.
-        Store.Save(Ranking, [this] {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return !ending_;
-        });
-    } catch (const platform::Exception&) {
-        // Ending: the close saves or rescues then, without a box.
-        if (!ending_) throw;
-        if (!closing_) QTimer::singleShot(0, this, [this] { FinishEnding(); });
-    }
-}
-
-void TMainForm::EnterResult(int level, int place, std::string time, std::string name, std::string date) {
-    Store.Enter(Ranking, level, place, std::move(time), std::move(name), std::move(date));
-}
-
-bool TMainForm::SaveForEnd() noexcept {
-    std::string error;
-    try {
-        // Nobody waits long at the end: a copy still saving after a few
-        // seconds leaves this run's results to the rescue file.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        Store.Save(Ranking, [until] { return std::chrono::steady_clock::now() < until; });
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    exitStatus_ = 1;
-    try {
-        std::string line = "Zelumo: " + error;
-        if (Store.Unsaved()) {
-            const std::string rescue = Store.Rescue(Ranking);
-            line += rescue.empty() ? "; this run's results are lost" : "; the table is kept in " + rescue;
-        }
-        std::fprintf(stderr, "%s\n", line.c_str());
-    } catch (...) {
-        // Nobody is left to tell.
-    }
-    return false;
-}
-
-void TMainForm::SaveUnsavedQuietly() noexcept {
-    try {
-        if (MsgBox) MsgBox->FormClose();
-    } catch (...) {
-    }
-    if (Store.Unsaved()) SaveForEnd();
-}
-
-void TMainForm::EndSession() {
-    ending_ = true;
-    FinishEnding();
+    // and the player wait. The end of the session (a signal's notifier) is
+    // heard too, and ends the wait.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !session_.Ending();
 }
 
 void TMainForm::FinishEnding() {
@@ -281,14 +223,15 @@ void TMainForm::FinishEnding() {
         QTimer::singleShot(0, this, [this] { FinishEnding(); });
         return;
     }
-    // Inside the close already (its error box was open): it goes on there.
-    if (!closing_) close();
+    // Inside its close already (its error box was open), the window goes
+    // on there; closed already, it stays so.
+    if (isVisible()) close();
 }
 
 void TMainForm::QuitClick() { close(); }
 
 void TMainForm::ShuffleBoard(game::Level level) {
-    puzzle_->ChooseLevel(level);
+    session_.NewGame(level);
     ShowBoard();
 }
 
@@ -300,56 +243,56 @@ void TMainForm::ShowBoard() {
 }
 
 void TMainForm::PlacePanels() {
-    for (int n = 1; n <= 15; ++n) Tiles[n]->move(tileplaces::PlaceOf(puzzle_->Where(n)));
+    for (int n = 1; n <= 15; ++n) Tiles[n]->move(tileplaces::PlaceOf(session_.Game().Where(n)));
 }
 
 void TMainForm::UpdateProgress() {
+    const game::Puzzle& puzzle = session_.Game();
     for (int n = 1; n <= 15; ++n) {
         TPanel* tile = Tiles[n];
-        const bool home = puzzle_->AtHome(n);
+        const bool home = puzzle.AtHome(n);
         // What the yellow tells the eye, told to screen readers (Qt
         // announces every setting, so only a change is set).
         const QString said = home ? QStringLiteral("home") : QString();
         if (tile->accessibleDescription() != said) tile->setAccessibleDescription(said);
         tile->SetColor(home ? clYellow : clBtnFace);
-        tile->SetCaption(QString::fromStdString(puzzle_->Caption(n)));
+        tile->SetCaption(QString::fromStdString(puzzle.Caption(n)));
     }
-    SetCaption(RestLabel, game::RestText(puzzle_->Rest()));
+    SetCaption(RestLabel, game::RestText(puzzle.Rest()));
 }
 
 void TMainForm::TileClick(int n) {
-    // The result dialog of a game just ended is still open.
-    if (puzzle_->Over()) return;
-    const game::ClickOutcome outcome = puzzle_->Click(n);
-    if (outcome.startedClock) Timer->SetInterval(1000);
-    if (outcome.step) Tiles[n]->move(tileplaces::PlaceOf(puzzle_->Where(n)));
+    const session::ClickAnswer answer = session_.Click(n);
+    FollowClock();
+    if (answer.step) Tiles[n]->move(tileplaces::PlaceOf(session_.Game().Where(n)));
     UpdateProgress();
-    if (outcome.over) GameOver(*outcome.over);
+    if (answer.over) GameOver(*answer.over);
 }
 
-void TMainForm::PanelClick() { MessageBeep(MB_OK); }
+void TMainForm::PanelClick() {
+    if (session_.Click(game::Blank).beep) MessageBeep(MB_OK);
+}
+
+void TMainForm::FollowClock() { Timer->SetInterval(session_.ClockRunning() ? 1000 : 0); }
 
 void TMainForm::GameOver(const game::Result& result) {
-    Timer->SetInterval(0);
-    RunModal(MsgBox, result, Ranking,
-             [this](int level, int place, std::string time, std::string name, std::string date) {
-                 EnterResult(level, place, std::move(time), std::move(name), std::move(date));
-             });
+    FollowClock();
+    RunModal(MsgBox, session_.ResultFor(result), session_);
     NewGame();
 }
 
-void TMainForm::ScoreClick() { RunModal(Scoreboard, Ranking, Level()); }
+void TMainForm::ScoreClick() { RunModal(Scoreboard, session_.Ranking(), Level()); }
 
 void TMainForm::NewGame(game::Level level) {
     ShuffleBoard(level);
     ShowLevel();
-    Timer->SetInterval(0);
-    SetCaption(TimeLabel, game::TimeText(puzzle_->Elapsed()));
+    FollowClock();
+    SetCaption(TimeLabel, game::TimeText(session_.Game().Elapsed()));
 }
 
 void TMainForm::ShowLevel() {
     QAction* const marks[] = {Easy, Normal, Hard};
-    marks[game::LevelIndex(puzzle_->CurrentLevel())]->setChecked(true);
+    marks[game::LevelIndex(session_.Game().CurrentLevel())]->setChecked(true);
 }
 
 void TMainForm::ResetClick() { NewGame(); }
@@ -361,12 +304,11 @@ void TMainForm::NormalClick() { NewGame(game::Level::Normal); }
 void TMainForm::HardClick() { NewGame(game::Level::Hard); }
 
 void TMainForm::TimerTimer() {
-    if (saving_) return;
-    if (const auto over = puzzle_->Tick()) {
+    if (const auto over = session_.Tick()) {
         GameOver(*over);
         return;
     }
-    SetCaption(TimeLabel, game::TimeText(puzzle_->Elapsed()));
+    SetCaption(TimeLabel, game::TimeText(session_.Game().Elapsed()));
 }
 
 void TMainForm::ReadMeClick() {

@@ -13,6 +13,7 @@
 #include "platform/Panels.h"
 #include "platform/Timer.h"
 #include "scores/Ranking.h"
+#include "session/Session.h"
 
 class QAction;
 class QActionGroup;
@@ -61,32 +62,25 @@ public:
     platform::TPanel* Tile(int n) const { return Tiles[n]; }
 
     // 0 Easy, 1 Normal, 2 Hard, as the Option menu's check marks show it.
-    int Level() const { return game::LevelIndex(puzzle_->CurrentLevel()); }
+    int Level() const { return game::LevelIndex(session_.Game().CurrentLevel()); }
     // The clock's caption is the clear time the result dialog reads.
     QString TimeCaption() const { return TimeLabel->Caption(); }
     QString RestCaption() const { return RestLabel->Caption(); }
 
-    // The table results go into (EnterResult); the dialogs read it.
-    scores::RankingTable& RankingTable() { return Ranking; }
-    const scores::RankingTable& RankingTable() const { return Ranking; }
-    // A result won in this run: into the table, and kept for the save.
-    void EnterResult(int level, int place, std::string time, std::string name, std::string date);
-    // For an end that runs no close handler (the display going away): an
-    // open result dialog enters its result, then results not yet saved are
-    // written, or kept in a rescue file. Raises nothing.
-    void SaveUnsavedQuietly() noexcept;
-    // The session is ending (a signal): every open box closes as by its
-    // close box, a result dialog entering its result, then the window closes
-    // and saves. Nobody is there to answer an error box: a failed save
-    // keeps the results in a rescue file and the run ends with status 1.
-    void EndSession();
-    // What the program returns: 0, or 1 when results could not be saved at
-    // the end.
-    int ExitStatus() const { return exitStatus_; }
+    // The run without its windows: the game, the ranking, the end. The
+    // program's hooks (a signal, logging out, a lost display) reach it here.
+    session::Session& Session() { return session_; }
+    const session::Session& Session() const { return session_; }
+    // The table results go into; the dialogs read it.
+    scores::RankingTable& RankingTable() { return session_.Ranking(); }
+    const scores::RankingTable& RankingTable() const { return session_.Ranking(); }
+    // What a save waiting for another copy's lock does meanwhile; false
+    // gives the wait up.
+    bool KeepWaiting();
 
-    const game::Board& Cells() const { return puzzle_->Cells(); }
-    int ElapsedSeconds() const { return puzzle_->Elapsed(); }
-    int IsStarted() const { return puzzle_->Started() ? 1 : 0; }
+    const game::Board& Cells() const { return session_.Game().Cells(); }
+    int ElapsedSeconds() const { return session_.Game().Elapsed(); }
+    int IsStarted() const { return session_.Game().Started() ? 1 : 0; }
 
 public Q_SLOTS:
     void FormCreate();
@@ -115,7 +109,9 @@ public Q_SLOTS:
     void Panel14Click() { TileClick(14); }
     void Panel15Click() { TileClick(15); }
     void PanelClick();
-    void FormClose();
+    // The window closes: the session's end, as by the player or by the
+    // signal that closes it. False keeps the window open.
+    bool FormClose();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -130,7 +126,7 @@ private:
 
     // A new game at `level`: a new deal, the clock stopped at 000.
     void NewGame(game::Level level);
-    void NewGame() { NewGame(puzzle_->CurrentLevel()); }
+    void NewGame() { NewGame(session_.Game().CurrentLevel()); }
     // The model deals; the board is painted anew.
     void ShuffleBoard(game::Level level);
     void ShowBoard();
@@ -142,6 +138,8 @@ private:
     void ShowLevel();
     // Solved or out of time: clock stopped, result shown, new deal.
     void GameOver(const game::Result& result);
+    // The timer runs exactly while the session's clock does.
+    void FollowClock();
 
     std::array<platform::TPanel*, 16> Tiles{};
 
@@ -151,20 +149,14 @@ private:
     std::unique_ptr<TRdMe> readMe_;
     bool painted_ = false;
 
-    // Made by FormCreate, once the generator is seeded.
+    // The dealer given, or made by FormCreate once the generator is seeded.
     game::Dealer deal_;
-    std::optional<game::Puzzle> puzzle_;
-    scores::RankingTable Ranking{};
-    // The file in the folder the game started in.
-    scores::RankingStore Store;
+    // The ranking file in the folder the game started in.
+    session::Session session_;
 
-    // A save at the end, when no error box can be answered.
-    bool SaveForEnd() noexcept;
+    // A signal ended the session: every open box closes as by its close
+    // box, a result dialog entering its result, then this window closes.
     void FinishEnding();
-    bool ending_ = false;
-    bool closing_ = false;
-    bool saving_ = false;
-    int exitStatus_ = 0;
 };
 
 extern TMainForm* MainForm;

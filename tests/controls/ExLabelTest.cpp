@@ -9,6 +9,7 @@
 
 #include "controls/Exlabl3D.h"
 #include "platform/Fonts.h"
+#include "support/Barriers.h"
 
 using namespace platform;
 
@@ -28,19 +29,7 @@ QFont CrispFont(int pixelHeight = 27) {
     return f;
 }
 
-// Counts the paint events a widget receives while it lives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int Count() const { return count_; }
-    bool eventFilter(QObject*, QEvent* event) override {
-        count_ += event->type() == QEvent::Paint;
-        return false;
-    }
-
-private:
-    int count_ = 0;
-};
+using testsupport::PaintCounter;
 
 // Makes a change while the parent paints, and counts the repaints the
 // parent is asked for meanwhile, which Qt queues for after the paint.
@@ -71,6 +60,7 @@ private:
 struct Stage {
     QWidget parent;
     TExLabel* label;
+    QWidget* sibling = nullptr;
 
     Stage() {
         parent.resize(240, 120);
@@ -93,10 +83,15 @@ struct Stage {
 
     // On screen, with the first paints done.
     void Show() {
+        // Paints nothing: it only shows when the parent has painted again.
+        sibling = new QWidget(&parent);
+        sibling->setGeometry(parent.width() - 2, parent.height() - 2, 2, 2);
         parent.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
-        QTest::qWait(20);
+        ASSERT_TRUE(Settled());
     }
+    // Every repaint asked for so far is done, and every request posted.
+    bool Settled() { return testsupport::RepaintedWith(sibling) && testsupport::PostedEventsDelivered(); }
 
     QImage Parent() {
         QImage img(parent.size(), QImage::Format_RGB32);
@@ -416,7 +411,7 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
             s.Show();
             const PaintCounter label(s.label);
             c.change(*s.label);
-            QTest::qWait(20);
+            ASSERT_TRUE(s.Settled());
             EXPECT_EQ(int(label.Count() > 0), c.repaints);
         }
         {
@@ -425,8 +420,9 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
             s.Show();
             const ParentRequests parent(&s.parent, [&] { c.change(*s.label); });
             s.parent.update();
-            QTest::qWait(20);
-            ASSERT_TRUE(parent.Changed()) << "the parent did not paint";
+            ASSERT_TRUE(QTest::qWaitFor([&parent] { return parent.Changed(); })) << "the parent did not paint";
+            // What the paint asked for is posted by now, and delivered.
+            ASSERT_TRUE(testsupport::PostedEventsDelivered());
             EXPECT_EQ(parent.Asked(), c.erases);
         }
     }
@@ -435,17 +431,15 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
 TEST(ExLabel, NoPaintWithoutChange) {
     Stage s;
     s.Fixed(QStringLiteral("000"));
-    s.parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.parent));
-    QTest::qWait(20);
+    s.Show();
     const PaintCounter painted(s.label);
     s.label->SetCaption(QStringLiteral("000"));
     s.label->SetFontDepth(1);
     s.label->SetOutLineColor(clRed);  // no outline drawn: nothing to show
-    QTest::qWait(20);
+    ASSERT_TRUE(s.Settled());
     EXPECT_EQ(painted.Count(), 0);
     s.label->SetCaption(QStringLiteral("001"));
-    QTest::qWait(20);
+    ASSERT_TRUE(s.Settled());
     EXPECT_GT(painted.Count(), 0);
 }
 

@@ -5,7 +5,7 @@
 #   removed meanwhile: the one signal closes the box and saves;
 # - SIGTERM with the high-score window open: the game ends and saves;
 # - the X server killed while the result dialog holds a typed name: that
-#   name reaches the file;
+#   name reaches the file, and the program ends with 1;
 # - SIGTERM when the save fails: the table goes to a rescue file, whose
 #   path is printed, and the program ends with 1;
 # - one SIGTERM while a Quit waits for another copy's lock on the folder
@@ -89,9 +89,12 @@ win "Typed Only"
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=
-wait_end "$pid" 10 || true
+code=0
+wait_end "$pid" 10 || code=$?
 kill -0 "$pid" 2>/dev/null && fail "still running without a display"
 pid=
+# The status says the display went, whichever way Qt ends the loop.
+[ "$code" -eq 1 ] || fail "exit code $code after the display went, not 1"
 [ "$(line 1)" = "Typed Only" ] || fail "first place after the display went: '$(line 1)'"
 echo "display lost over the result dialog: the typed name kept ($SECONDS s)"
 

@@ -6,7 +6,7 @@
 #   gets SIGTERM: both results reach the file and the program ends with 0;
 #   SIGHUP and SIGINT close it the same way;
 # - a copy wins a game and the X server goes away: the result reaches the
-#   file before the program ends.
+#   file before the program ends, with 1.
 # The programs run with a fixed wall clock, so their deals are known.
 set -euo pipefail
 program=$1
@@ -130,9 +130,12 @@ win "$win" 0 "Last Light" enter
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null || true
 XVFB_PID=
-wait_end "$pid" 10 || true
+code=0
+wait_end "$pid" 10 || code=$?
 kill -0 "$pid" 2>/dev/null && fail "still running without a display"
 pid=
+# The status says the display went, whichever way Qt ends the loop.
+[ "$code" -eq 1 ] || fail "exit code $code after the display went, not 1"
 check_file
 [ "$(line 1)" = "Last Light" ] || fail "first place after the display went: '$(line 1)'"
 [ "$(line 3)" = "060" ] || fail "second place: $(line 3)"

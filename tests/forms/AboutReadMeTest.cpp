@@ -14,6 +14,7 @@
 
 #include "forms/dialogs/About_U.h"
 #include "forms/dialogs/Read.h"
+#include "support/Barriers.h"
 #include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
 #include "support/NextModal.h"
@@ -168,9 +169,12 @@ TEST_F(MainWindowTest, ReadMeAskedForBeforeTheFirstPaintIsTheOnlyOne) {
     ASSERT_NE(RdMe, nullptr);
     const QPointer<TRdMe> readMe = RdMe;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
+    const testsupport::PaintCounter painted(form_);
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted.Count() > 0; }));
+    // What the first paint queued has run.
+    ASSERT_TRUE(testsupport::PostedEventsDelivered());
     EXPECT_EQ(RdMe, readMe.data());
     EXPECT_EQ(ReadMeWindows(), 1);
 }

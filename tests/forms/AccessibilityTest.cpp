@@ -222,7 +222,7 @@ TEST_F(Accessibility, CounterChangesAreAnnounced) {
 TEST_F(Accessibility, DialogsExposeTheirTexts) {
     {
         // A clear time of 0 seconds takes the first place.
-        TMsgBox box({game::Level::Easy, 0, 0, false}, form_->RankingTable(), [](int, int, auto, auto, auto) {});
+        TMsgBox box(form_->Session().ResultFor({game::Level::Easy, 0, 0, false}), form_->Session());
         EXPECT_EQ(Acc(&box)->text(QAccessible::Name), box.windowTitle());
         EXPECT_EQ(Name(box.Message1), box.Message1->text());
         EXPECT_TRUE(Name(box.Message1).contains(QStringLiteral("クリア所要時間"))) << Name(box.Message1).toStdString();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <chrono>
@@ -186,11 +188,14 @@ TEST_F(MainFormTest, ClockTicksIntoTheTimeLabel) {
 }
 
 TEST_F(MainFormTest, TheRealTimerTicksOncePerSecond) {
+    QSignalSpy ticks(form_->Timer, &platform::TTimer::Timer);
+    QElapsedTimer sinceClick;  // monotonic
+    sinceClick.start();
     ClickTile(1);
+    ASSERT_TRUE(ticks.wait(5000)) << "no tick";
     // Never early; late only by as much as a busy machine delays it.
-    QTest::qWait(900);
-    EXPECT_EQ(form_->TimeCaption(), "000");
-    for (int waited = 0; form_->TimeCaption() == "000" && waited < 2000; waited += 10) QTest::qWait(10);
+    EXPECT_GE(sinceClick.elapsed(), 1000);
+    EXPECT_EQ(ticks.count(), 1);
     EXPECT_EQ(form_->TimeCaption(), "001");
     EXPECT_EQ(form_->ElapsedSeconds(), 1);
 }
@@ -249,6 +254,24 @@ TEST_F(MainFormTest, QuitClosesLikeTheCloseBox) {
 }
 
 using MainFormStart = testsupport::InTempDir;
+
+// A window given a dealer deals from it alone: the fixture's windows deal
+// the same boards on every run, and the shared generator is not seeded.
+TEST_F(MainFormStart, AGivenDealerIsTheOnlySourceOfDeals) {
+    game::srand(12345);
+    game::Random expectedShared(12345);
+    TMainForm a(nullptr, TestDealer());
+    TMainForm b(nullptr, TestDealer());
+    EXPECT_EQ(a.Cells(), b.Cells());
+    game::Random fixed(20261214);
+    game::Board expected;
+    game::Deal(expected, fixed);
+    EXPECT_EQ(a.Cells(), expected);
+    a.ResetClick();
+    game::Deal(expected, fixed);
+    EXPECT_EQ(a.Cells(), expected);
+    EXPECT_EQ(game::rand(), expectedShared.Next()) << "the shared generator was seeded or drawn from";
+}
 
 // The deal is seeded with the time in whole seconds: two windows started in
 // the same second deal the same board, the one the generator deals from that

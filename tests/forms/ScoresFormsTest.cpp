@@ -507,6 +507,35 @@ TEST_F(ScoresForms, TimeOutWhileTheScoreboardIsOpenShowsTheResultOverIt) {
     EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
 }
 
+// The message loop ended under an open result dialog, without closing it,
+// as Qt from 6.11 ends it when the display goes: the typed name is entered
+// all the same, and the end that follows the loop saves it.
+TEST_F(ScoresForms, ALoopEndedUnderTheResultDialogStillEntersItsName) {
+    Start();
+    DealThrough(MainForm->Reset, OneMoveFromSolved());
+    Tick(59);
+    bool came = false;
+    QTimer::singleShot(0, [&came] {
+        auto* box = qobject_cast<TMsgBox*>(QApplication::activeModalWidget());
+        came = box != nullptr;
+        if (box) box->NameEdit->setText(QStringLiteral("Last Light"));
+        QCoreApplication::exit(1);
+    });
+    MainForm->Panel15Click();
+    ASSERT_TRUE(came) << "no result dialog";
+    EXPECT_EQ(MsgBox, nullptr);
+    EXPECT_EQ(Table()[0][0].Name, "Last Light");
+    EXPECT_TRUE(MainForm->Session().Unsaved());
+
+    MainForm->Session().LoopEnded();
+    EXPECT_TRUE(MainForm->Session().Over());
+    EXPECT_EQ(MainForm->Session().ExitStatus(), 1);
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 17), "059\r\nLast Light\r\n");
+    // Qt refuses every loop after exit() until the next exec() starts.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
 // ---- main window: start and close ------------------------------------------
 
 TEST_F(ScoresForms, StartWithoutAFileThenCloseWritesTheDefaults) {
@@ -552,7 +581,11 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
     WriteBytes(Path("Zelumo.Rnk"), old);
     TMainForm& w = Start();
     ASSERT_TRUE(errors.empty());
-    w.EnterResult(0, 0, "060", "changed", "1998/05/21");
+    session::ResultEntry won;
+    won.result = {game::Level::Easy, 60, 0, false};
+    won.place = 0;
+    won.timeText = "060";
+    w.Session().Enter(won, "changed");
 
     ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner));
     EXPECT_FALSE(w.close());
@@ -579,7 +612,7 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
 
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 18), "060\r\nchanged\r\n1998");
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 18), "060\r\nchanged\r\n" + platform::DateText().substr(0, 4));
 }
 
 // With nothing won in this run, nothing is lost by a failed save: the box

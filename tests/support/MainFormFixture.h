@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,13 +33,17 @@ inline std::optional<game::Board>& NextDeal() {
     return board;
 }
 
+// Deals from a generator of its own with a fixed seed, so that a window
+// test plays the same deals on every run; the shared generator is left
+// alone (only a window made without a dealer seeds it, from the clock).
 inline game::Dealer TestDealer() {
-    return [](game::Board& out) {
+    auto random = std::make_shared<game::Random>(20261214);
+    return [random](game::Board& out) {
         if (std::optional<game::Board>& board = NextDeal()) {
             out = *board;
             board.reset();
         } else {
-            game::Deal(out, game::SharedRandom());
+            game::Deal(out, *random);
         }
     };
 }
