@@ -1,6 +1,8 @@
 #include "forms/main/CaptionFit.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <functional>
@@ -23,10 +25,7 @@ constexpr int kMargin = 32;
 constexpr int kNarrowest = 50;
 
 // Ink: whatever is not white, in the probe's picture less its margin.
-QRect InkOf(QWidget& probe, QRect inside) {
-    QImage img(probe.size(), QImage::Format_RGB32);
-    img.fill(Qt::white);
-    probe.render(&img);
+QRect InkOf(const QImage& img, QRect inside) {
     int left = img.width(), right = -1, top = img.height(), bottom = -1;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
@@ -42,9 +41,15 @@ QRect InkOf(QWidget& probe, QRect inside) {
     return QRect(QPoint(left, top), QPoint(right, bottom)).translated(-kMargin, -kMargin);
 }
 
+// Paints without QWidget::render's rounds of events and styling.
+class PaintableLabel : public TExLabel {
+public:
+    using TExLabel::Paint;
+};
+
 // The label as `label` paints, kMargin larger all round, black on white.
 struct LabelProbe {
-    TExLabel probe;
+    PaintableLabel probe;
     explicit LabelProbe(const TExLabel& label) {
         probe.SetAutoSize(false);
         probe.setGeometry(0, 0, label.width() + 2 * kMargin, label.height() + 2 * kMargin);
@@ -62,7 +67,22 @@ struct LabelProbe {
     QRect Ink(const QFont& font, const QString& caption) {
         probe.SetFont(font);
         probe.SetCaption(caption);
-        return InkOf(probe, probe.rect());
+        QImage img(probe.size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter painter(&img);
+            probe.Paint(painter);
+        }
+        return InkOf(img, img.rect());
+    }
+    // Where the text's glyph boxes lie, centred as the paint centres them,
+    // the back copy's shift included: no painting at all.
+    QRect Boxes(const QFont& font, const QString& caption) const {
+        const QFontMetrics fm(font);
+        const int x = (probe.width() - 2 * kMargin - fm.horizontalAdvance(caption)) / 2;
+        const int shift = !probe.Enabled() ? 1 : !probe.Font3D() ? 0 : probe.Style3D() == bsLowered ? probe.FontDepth() : -probe.FontDepth();
+        const QRect box = fm.boundingRect(caption);
+        return QRect(QPoint(x + box.left() + std::min(0, shift), 0), QPoint(x + box.right() + std::max(0, shift), 0));
     }
 };
 
@@ -80,18 +100,32 @@ struct TileProbe {
     QRect Ink(const QFont& font, const QString& caption) {
         probe.setFont(font);
         probe.SetCaption(caption);
-        return InkOf(probe, probe.rect().adjusted(2, 2, -2, -2));
+        QImage img(probe.size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        probe.render(&img);
+        return InkOf(img, probe.rect().adjusted(2, 2, -2, -2));
+    }
+    QRect Boxes(const QFont& font, const QString& caption) const {
+        const QFontMetrics fm(font);
+        const int x = 1 + (probe.width() - 2 * kMargin - 2 - fm.horizontalAdvance(caption)) / 2;
+        const QRect box = fm.boundingRect(caption);
+        return QRect(QPoint(x + box.left(), 0), QPoint(x + box.right(), 0));
     }
 };
 
 // The font as it is where every caption's ink lies within columns first to
 // last, else condensed to the widest stretch at which it does.
 QFont Fit(QFont font, int first, int last, const QStringList& captions,
-          const std::function<QRect(const QFont&, const QString&)>& ink) {
+          const std::function<QRect(const QFont&, const QString&)>& ink,
+          const std::function<QRect(const QFont&, const QString&)>& boxes) {
+    // Painted only where the glyph boxes come near an edge: a synthetic
+    // bold or smoothing may ink a pixel beyond them.
+    constexpr int kSlack = 2;
     const auto span = [&](const QFont& f) {
         int left = first, right = last;
         for (const QString& caption : captions) {
-            const QRect r = ink(f, caption);
+            QRect r = boxes(f, caption);
+            if (r.left() < first + kSlack || r.right() > last - kSlack) r = ink(f, caption);
             if (r.isEmpty()) continue;
             left = std::min(left, r.left());
             right = std::max(right, r.right());
@@ -131,14 +165,16 @@ QRect TileInk(const TPanel& tile, const QFont& font, const QString& caption) {
 QFont FitLabel(const TExLabel& label, const QStringList& captions) {
     LabelProbe probe(label);
     return Fit(label.Font(), 0, label.width() - 1, captions,
-               [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); });
+               [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); },
+               [&probe](const QFont& f, const QString& caption) { return probe.Boxes(f, caption); });
 }
 
 QFont FitTile(const TPanel& tile, const QStringList& captions) {
     TileProbe probe(tile);
     // Inside the tile's bevel.
     return Fit(tile.font(), 1, tile.width() - 2, captions,
-               [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); });
+               [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); },
+               [&probe](const QFont& f, const QString& caption) { return probe.Boxes(f, caption); });
 }
 
 }  // namespace captionfit
