@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 
 #include "platform/Accessible.h"
 
@@ -45,6 +46,13 @@ void TPanel::SetBevels(TBevelCut outer, TBevelCut inner) {
     update();
 }
 
+void TPanel::SetFocusFrame(const QRect& frame) {
+    if (frame == focusFrame_) return;
+    update(focusFrame_);
+    focusFrame_ = frame;
+    update(focusFrame_);
+}
+
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QRect r = rect();
@@ -60,6 +68,16 @@ void TPanel::paintEvent(QPaintEvent*) {
         if (!IsSchemeColor(color_)) text = ReadableOn(text, fill);
         p.setPen(text);
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+    }
+    if (!focusFrame_.isEmpty()) {
+        // Two pixels in the highlight colour, inside a light ring, so that
+        // it shows on a yellow tile, a grey one and the dark empty square.
+        const QRect f = focusFrame_;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(ColorToQColor(clBtnHighlight), 1));
+        p.drawRect(f.adjusted(0, 0, -1, -1));
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(QRectF(f).adjusted(2, 2, -2, -2));
     }
 }
 

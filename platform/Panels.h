@@ -18,6 +18,10 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
     void SetBevels(TBevelCut outer, TBevelCut inner);
+    // Where a keyboard focus frame is drawn over the panel's face, in its
+    // own coordinates; an empty rectangle draws none.
+    QRect FocusFrame() const { return focusFrame_; }
+    void SetFocusFrame(const QRect& frame);
 
 Q_SIGNALS:
     void Click();
@@ -33,6 +37,7 @@ private:
     TBevelCut outer_ = TBevelCut::bvRaised;
     TBevelCut inner_ = TBevelCut::bvNone;
     bool pressed_ = false;
+    QRect focusFrame_;
 };
 
 // An etched line along the top of its rectangle.

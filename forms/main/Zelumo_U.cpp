@@ -12,6 +12,8 @@
 #include "forms/dialogs/Read.h"
 #include "forms/dialogs/RunModal.h"
 #include "forms/dialogs/Score_U.h"
+#include "forms/main/BoardKeys.h"
+#include "forms/main/CaptionFit.h"
 #include "forms/main/TilePlaces.h"
 #include "game/Shuffle.h"
 #include "game/Texts.h"
@@ -29,9 +31,12 @@ namespace {
 
 void SetCaption(TExLabel* label, const std::string& text) { label->SetCaption(QString::fromStdString(text)); }
 
-// The counters and their captions: black relief two pixels right and down.
-TExLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int pixelHeight, QRect place) {
+// The counters and their captions: black relief two pixels right and down,
+// kept whole inside the layout's place for every caption they show.
+TExLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int pixelHeight, QRect place,
+                      const QStringList& captions) {
     auto* label = new TExLabel(parent);
+    label->SetAutoSize(false);
     label->setGeometry(place);
     label->SetBackFont(clBlack);
     label->SetFont3D(true);
@@ -44,6 +49,7 @@ TExLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int
     label->SetFontColor(color);
     label->SetFont(LayoutFont(kPGothic, pixelHeight, true));
     label->SetCaption(caption);
+    label->SetFont(captionfit::FitLabel(*label, captions));
     return label;
 }
 
@@ -125,10 +131,10 @@ void TMainForm::BuildMenu() {
 void TMainForm::BuildCounters(QWidget* client) {
     Bevel1 = new TBevel(client);
     Bevel1->setGeometry(0, 0, 209, 2);
-    RLabel = MakeCounter(client, QStringLiteral("Rest :"), clLime, 16, {4, 10, 46, 16});
-    TLabel = MakeCounter(client, QStringLiteral("Time :"), clRed, 16, {109, 10, 47, 16});
-    RestLabel = MakeCounter(client, QStringLiteral("00"), clLime, 27, {52, 2, 31, 27});
-    TimeLabel = MakeCounter(client, QStringLiteral("000"), clRed, 27, {158, 2, 46, 27});
+    RLabel = MakeCounter(client, QStringLiteral("Rest :"), clLime, 16, {4, 10, 46, 16}, {QStringLiteral("Rest :")});
+    TLabel = MakeCounter(client, QStringLiteral("Time :"), clRed, 16, {109, 10, 47, 16}, {QStringLiteral("Time :")});
+    RestLabel = MakeCounter(client, QStringLiteral("00"), clLime, 27, {52, 2, 31, 27}, captionfit::Runs(2));
+    TimeLabel = MakeCounter(client, QStringLiteral("000"), clRed, 27, {158, 2, 46, 27}, captionfit::Runs(3));
     // Screen readers read the counters by name, with their numbers as values.
     RestLabel->setAccessibleName(QStringLiteral("Rest"));
     TimeLabel->setAccessibleName(QStringLiteral("Time"));
@@ -149,6 +155,9 @@ void TMainForm::BuildBoard(QWidget* client) {
         tile->setGeometry(QRect(tileplaces::PlaceOf(game::HomeOf(n)), QSize(tileplaces::TileSide, tileplaces::TileSide)));
         Tiles[n] = tile;
     }
+    const QFont fitted = captionfit::FitTile(*Tiles[15], captionfit::Runs(2) << QStringLiteral("!") << QStringLiteral("?"));
+    for (int n = 1; n <= 15; ++n) Tiles[n]->setFont(fitted);
+    new BoardKeys(Panel, tileplaces::TileSide);
 }
 
 void TMainForm::ConnectHandlers() {

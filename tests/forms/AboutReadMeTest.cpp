@@ -199,16 +199,17 @@ TEST_F(Windows, ReadMeTextCannotBeChangedButCanBeSelected) {
 }
 
 TEST_F(Windows, CountersFitTheirText) {
-    // Places from the layout, sizes from the text: IPAPGothic 16 and 27 bold.
+    // Places and sizes from the layout, whatever the face: the text is
+    // condensed to them where it is wider (test_caption_ink).
     struct Case {
         TExLabel* label;
         QRect geometry;
         QColor face;
     } cases[] = {
-        {MainForm->RLabel, {4, 10, 42, 17}, QColor(0, 255, 0)},
-        {MainForm->TLabel, {109, 10, 46, 17}, QColor(255, 0, 0)},
-        {MainForm->RestLabel, {52, 2, 34, 29}, QColor(0, 255, 0)},
-        {MainForm->TimeLabel, {158, 2, 51, 29}, QColor(255, 0, 0)},
+        {MainForm->RLabel, {4, 10, 46, 16}, QColor(0, 255, 0)},
+        {MainForm->TLabel, {109, 10, 47, 16}, QColor(255, 0, 0)},
+        {MainForm->RestLabel, {52, 2, 31, 27}, QColor(0, 255, 0)},
+        {MainForm->TimeLabel, {158, 2, 46, 27}, QColor(255, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label->Caption().toStdString());

@@ -130,7 +130,9 @@ TEST_P(Scheme, TilesAndCountersRead) {
         for (const Counter& c : {Counter{form_->RLabel, Qt::green}, Counter{form_->RestLabel, Qt::green},
                                  Counter{form_->TLabel, Qt::red}, Counter{form_->TimeLabel, Qt::red}}) {
             const QRect area = In(c.label);
-            const QColor fill = image.pixelColor(area.topLeft());
+            // The text fills its place to the edges: the fill is the colour
+            // most of the place has.
+            const QColor fill = MostCommonInk(image, area, {});
             EXPECT_EQ(fill, QApplication::palette().color(QPalette::Button));
             EXPECT_GE(TextContrast(image, area, fill), 4.5) << c.label->Caption().toStdString();
             // Light: the design's red and lime exactly. Dark: the face itself
