@@ -204,6 +204,7 @@ void MakeSocket(const std::string& path) {
 
 const std::string kNul = Lines(50) + std::string(1, '\0') + Lines(40, "after");
 
+// clang-format off
 const PathCase kCases[] = {
     // ---- start-up never blocks; what is no regular file is no table ----
     {"fifo", Needs::Nothing, Who::Me, [](const Place& p) { ASSERT_EQ(::mkfifo(p.file.c_str(), 0644), 0); },
@@ -487,6 +488,7 @@ const PathCase kCases[] = {
      Outcome(kLoadedFile, kSaved), [](const Place& p) { EXPECT_TRUE(HoldsTheResult(Read(p.dir + "/open/Zelumo.Rnk"))); },
      {}, {}, [](const Place&) { return alarm(0) > kChildSeconds - 3; }},
 };
+// clang-format on
 
 class RankingPaths : public ::testing::TestWithParam<PathCase> {};
 
