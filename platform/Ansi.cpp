@@ -34,6 +34,7 @@ struct BestFit {
     char32_t last;
     const char* bytes;
 };
+// clang-format off
 constexpr BestFit kBestFit[] = {
     {0x00A1, 0x00A1, "!"},        {0x00A5, 0x00A5, "\x5c"},     {0x00A6, 0x00A6, "|"},
     {0x00A9, 0x00A9, "c"},        {0x00AA, 0x00AA, "a"},        {0x00AB, 0x00AB, "\x81\xe1"},
@@ -51,6 +52,7 @@ constexpr BestFit kBestFit[] = {
     {0x00FD, 0x00FD, "y"},        {0x00FE, 0x00FE, "t"},        {0x00FF, 0x00FF, "y"},
     {0x203E, 0x203E, "~"},        {0x3094, 0x3094, "\x83\x94"},
 };
+// clang-format on
 
 const char* BestFitBytes(char32_t c) {
     for (const BestFit& fit : kBestFit)

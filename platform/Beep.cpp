@@ -1,13 +1,18 @@
 #include "platform/Beep.h"
 
+#include <QApplication>
+
+#ifdef ZELUMO_HAVE_CANBERRA
 #include <dlfcn.h>
 
 // Only the declarations: both libraries are opened at the first beep, so a
 // game that never beeps never loads them (nor the dozen libraries they pull).
+// Built without their headers, the game beeps with the X bell.
 #include <canberra.h>
+#ifdef ZELUMO_HAVE_GIO
 #include <gio/gio.h>
-
-#include <QApplication>
+#endif
+#endif
 
 namespace platform {
 
@@ -17,6 +22,8 @@ BeepSink& Sink() {
     static BeepSink sink;
     return sink;
 }
+
+#ifdef ZELUMO_HAVE_CANBERRA
 
 // A library opened for the rest of the run (never closed: GIO registers
 // types that cannot be unloaded). Null where it is not installed.
@@ -39,6 +46,7 @@ struct SoundSettings {
     QByteArray theme;
 };
 
+#ifdef ZELUMO_HAVE_GIO
 class DesktopSoundSettings {
 public:
     DesktopSoundSettings() {
@@ -82,6 +90,12 @@ private:
     decltype(&g_settings_get_string) g_settings_get_string_ = nullptr;
     decltype(&g_free) g_free_ = nullptr;
 };
+#else
+class DesktopSoundSettings {
+public:
+    SoundSettings Read() const { return {}; }
+};
+#endif
 
 // One context for the whole run: destroying it right after a play can cut
 // the sound short, and connecting to the sound server each time is slow.
@@ -137,6 +151,8 @@ private:
 
 #undef ZELUMO_RESOLVE
 
+#endif  // ZELUMO_HAVE_CANBERRA
+
 }  // namespace
 
 void SetBeepSink(BeepSink sink) { Sink() = std::move(sink); }
@@ -146,6 +162,7 @@ void MessageBeep(unsigned) {
         Sink()();
         return;
     }
+#ifdef ZELUMO_HAVE_CANBERRA
     // Made at the first beep, kept for the run.
     static SoundContext sound;
     int result = CA_ERROR_NOTAVAILABLE;
@@ -156,6 +173,9 @@ void MessageBeep(unsigned) {
     // Turned off by the player: silence. Anything else that kept the sound
     // from playing (no library, no server, no device, no theme): the X bell.
     if (result != CA_SUCCESS && result != CA_ERROR_DISABLED) QApplication::beep();
+#else
+    QApplication::beep();
+#endif
 }
 
 }  // namespace platform

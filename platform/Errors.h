@@ -17,12 +17,14 @@ private:
     std::string message_;
 };
 
+// clang-format off
 class EConvertError : public Exception { using Exception::Exception; };
 class EStringListError : public Exception { using Exception::Exception; };
 class EFOpenError : public Exception { using Exception::Exception; };
 class EFCreateError : public Exception { using Exception::Exception; };
 class EWriteError : public Exception { using Exception::Exception; };
 class EOutOfMemory : public Exception { using Exception::Exception; };
+// clang-format on
 
 // What the error box says when memory ran out in a handler.
 EOutOfMemory OutOfMemory();

@@ -36,6 +36,8 @@ test=(
   icewm xfwm4 metacity mutter kwin-x11 kwin-style-breeze fluxbox twm
   # Counting start-up instructions (bench/startup_instructions.sh).
   valgrind
+  # The sources' layout (scripts/format.sh, the lint test).
+  clang-format
   # The package and the desktop metadata: cpack's helpers and the checkers.
   dpkg-dev file lintian appstream desktop-file-utils librsvg2-bin
   # A fresh Debian 13 root for the last stage of scripts/test.sh.

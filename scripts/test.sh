@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the whole
-# suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# the fuzzers, then the normal build and suite once more in a fresh Debian 13
-# root from a clean clone (scripts/debian13.sh). Each build is a preset of
-# CMakePresets.json; the normal one runs as its workflow preset.
+# Sets up, builds and runs every test: the normal build with its unit tests
+# first (a failing one stops everything there), then the rest of its suite,
+# then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the fuzzers, then the normal build and
+# suite once more in a fresh Debian 13 root from a clean clone
+# (scripts/debian13.sh). Each build is a preset of CMakePresets.json; the
+# normal one runs the steps of its workflow preset.
 #   test.sh          all of it
 #   test.sh normal   only the normal build and suite
 set -euo pipefail
@@ -37,11 +39,22 @@ tally() {
 }
 
 # build/ may come from scripts/play.sh: the default preset turns the tests
-# and benchmarks back on there. The default workflow configures, builds and
-# tests it; its test preset has ctest write build/ctest-junit.xml.
+# and benchmarks back on there, and warnings into errors. The steps of the
+# default workflow: configure, build, the unit tests (test preset unit, which
+# writes build/ctest-junit-unit.xml), then every other test (preset rest,
+# build/ctest-junit-rest.xml).
 echo "== build and test"
-CMAKE_BUILD_PARALLEL_LEVEL="$jobs" CTEST_PARALLEL_LEVEL="$jobs" cmake --workflow --preset default
-tally "normal build" build/ctest-junit.xml
+cmake --preset default
+cmake --build --preset default -j"$jobs"
+rm -f build/ctest-junit-unit.xml build/ctest-junit-rest.xml
+if ! ctest --preset unit -j"$jobs"; then
+  [ -f build/ctest-junit-unit.xml ] && tally "normal build, unit tests" build/ctest-junit-unit.xml
+  echo "the unit tests failed: the rest of the suite and the other stages were not run"
+  exit 1
+fi
+tally "normal build, unit tests" build/ctest-junit-unit.xml
+ctest --preset rest -j"$jobs"
+tally "normal build, other tests" build/ctest-junit-rest.xml
 if [ "$mode" = normal ]; then
   echo "all: $passed passed, $skipped skipped, 0 failed"
   exit 0

@@ -216,6 +216,7 @@ TEST(ExLabel, TransparentLeavesParentAroundText) {
 }
 
 TEST(ExLabel, ShapesAndOutline) {
+    // clang-format off
     struct Case {
         TLabelType type;
         bool outline;
@@ -228,6 +229,7 @@ TEST(ExLabel, ShapesAndOutline) {
         {lbCircle, true, kParent, qRgb(0, 0, 0)},
         {lbRoundRect, true, kParent, qRgb(0, 0, 0)},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Stage s;
         s.Fixed(QString(), {20, 20, 80, 40});
@@ -364,6 +366,7 @@ TEST(ExLabel, LoneAmpersand) {
 // asked: a change made while the parent paints has Qt queue the parent's
 // own repaint requests as UpdateLater events.
 TEST(ExLabel, SettersRequestRepaintsByTheTable) {
+    // clang-format off
     struct Case {
         const char* name;
         std::function<void(TExLabel&)> before;
@@ -403,6 +406,7 @@ TEST(ExLabel, SettersRequestRepaintsByTheTable) {
         {"same DrawOutLine", {}, [](TExLabel& l) { l.SetDrawOutLine(false); }, 0, 0},
         {"same Caption", [](TExLabel& l) { l.SetCaption("x"); }, [](TExLabel& l) { l.SetCaption("x"); }, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         {
@@ -466,6 +470,7 @@ TEST(ExLabel, EnabledIsTheLabelsOwnSetting) {
 // lbRoundRect: four corners alike; an ellipse larger than the label leaves
 // the label's own ellipse, reaching every edge column and row.
 TEST(ExLabel, RoundRectCornersMirrorEachOther) {
+    // clang-format off
     struct Case {
         QSize size;
         int edge;
@@ -475,6 +480,7 @@ TEST(ExLabel, RoundRectCornersMirrorEachOther) {
         {{80, 40}, 255, true}, {{45, 27}, 60, true},  {{46, 16}, 200, true},  {{7, 6}, 9, true},
         {{40, 80}, 40, false}, {{40, 80}, 81, true},
     };
+    // clang-format on
     for (const Case& c : cases) {
         for (bool outline : {false, true}) {
             Stage s;

@@ -70,7 +70,7 @@ int Clipboard(xcb_connection_t* c, xcb_screen_t* screen, const char* selection) 
         std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(xcb_poll_for_event(c), &std::free);
         if (!ev) {
             if (xcb_connection_has_error(c)) return 1;
-            struct timespec pause{0, 10'000'000};
+            timespec pause{0, 10'000'000};
             nanosleep(&pause, nullptr);
             continue;
         }
@@ -151,7 +151,7 @@ int Managed(xcb_connection_t* c, xcb_screen_t* screen) {
             xcb_flush(c);
             return 0;
         }
-        struct timespec pause{0, 20'000'000};
+        timespec pause{0, 20'000'000};
         nanosleep(&pause, nullptr);
     }
     std::fprintf(stderr, "xrequest: no window manager framed a window within 30 s\n");

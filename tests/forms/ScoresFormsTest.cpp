@@ -199,6 +199,7 @@ TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
     EXPECT_TRUE(errors.empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Forms, ResultForms,
     ::testing::Values(
@@ -210,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"SolvedAt999IsATimeOut", 999, false, QStringLiteral("(T T)  残念無念！"), QStringLiteral("時間切れ！"),
                  QStringLiteral("あと 0個だったのにねぇ。"), 103, 72, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(ScoresForms, ClearTimeZeroTakesFirstPlace) {
     Start();

@@ -48,6 +48,7 @@ TEST_P(SplitTest, SplitsLikeTheFileReader) {
 }
 
 using namespace std::string_literals;
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, SplitTest,
     ::testing::Values(SplitCase{"Empty", "", {}},
@@ -65,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"BlanksKept", " a \r\n\r\n b", {" a ", "", " b"}},
                       SplitCase{"ShiftJisTrailBytesAreNotEnds", "\x83\x5c\x94\x5c\r\n", {"\x83\x5c\x94\x5c"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(StringList, IndexOutsideRaisesWithTheIndex) {
     TStringList list;
@@ -221,6 +223,7 @@ TEST_P(StrToIntTest, ReadsOrRefuses) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Forms, StrToIntTest,
     ::testing::Values(IntCase{"060", true, 60}, IntCase{"60", true, 60}, IntCase{" 60", true, 60},
@@ -238,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"1.5", false, 0}, IntCase{"2147483648", false, 0},
                       IntCase{"-2147483649", false, 0}, IntCase{"99999999999", false, 0},
                       IntCase{"$80000000", false, 0}, IntCase{"--1", false, 0}));
+// clang-format on
 
 TEST(StrToInt, MessageShowsStoredBytesDecoded) {
     // "六十" in code page 932.
@@ -268,6 +272,7 @@ class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeTest, EncodesTypedText) { EXPECT_EQ(platform::QStringToAnsi(GetParam().text), GetParam().bytes); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, EncodeTest,
     ::testing::Values(EncodeCase{QStringLiteral("Nuvrak Software"), "Nuvrak Software"},
@@ -305,6 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{QStringLiteral("\u0151\u0100"), "??"},
                       EncodeCase{QStringLiteral("a\U0001F600b"), "a?b"},
                       EncodeCase{QString(QChar(0xFFFD)), "?"}));
+// clang-format on
 
 // The old forms of kanji that an input method offers have codes of their
 // own in the code page; a normalisation would trade them for the standard

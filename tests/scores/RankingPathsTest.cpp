@@ -210,6 +210,7 @@ void MakeSocket(const std::string& path) {
 
 const std::string kNul = Lines(50) + std::string(1, '\0') + Lines(40, "after");
 
+// clang-format off
 const PathCase kCases[] = {
     // ---- start-up never blocks; what is no regular file is no table ----
     {"fifo", Needs::Nothing, Who::Me, [](const Place& p) { ASSERT_EQ(::mkfifo(p.file.c_str(), 0644), 0); },
@@ -626,6 +627,7 @@ const PathCase kCases[] = {
      }},
 
 };
+// clang-format on
 
 class RankingPaths : public ::testing::TestWithParam<PathCase> {};
 

@@ -4,9 +4,13 @@
 # theme's event sound; no beep, or event sounds switched off in the
 # desktop's settings, leaves the server idle. Where no sound server
 # answers or libcanberra cannot be loaded, each beep rings the X bell instead.
+#   beep.sh PROBE BELLWATCH [CANBERRA GIO]  the last two 1 or 0: whether the
+#                                           game was built with each
 set -euo pipefail
 probe=$1
 bellwatch=$2
+canberra=${3:-1}
+gio=${4:-1}
 
 . "$(dirname "$0")/../../scripts/lib/x11.sh"
 start_x
@@ -30,6 +34,8 @@ rings() {
 rung=$(rings 3 PULSE_SERVER=unix:/nonexistent CANBERRA_DRIVER=pulse)
 [ "$rung" -eq 3 ] || { echo "FAIL: without a sound server 3 beeps rang the X bell $rung times"; exit 1; }
 echo "ok: no sound server, 3 beeps rang the X bell 3 times"
+[ "$canberra" = 1 ] ||
+  { echo "SKIP: the game was built without libcanberra (libcanberra-dev): every beep is the X bell, as above"; exit 77; }
 
 for tool in pulseaudio pactl parec sox; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -133,6 +139,8 @@ loud && fail "no beep, but the monitor recorded sound (peak $(peak))"
 echo "ok: no beep, no sink-input, silence (peak $(peak))"
 
 # The desktop's settings live in GSettings' org.gnome.desktop.sound.
+[ "$gio" = 1 ] ||
+  { echo "SKIP: the game was built without GIO (libglib2.0-dev): it reads no desktop sound settings"; exit 77; }
 schema=
 IFS=: read -ra dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 for dir in "${dirs[@]}"; do
