@@ -4,7 +4,7 @@
 # then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the fuzzers, then the normal build and
 # suite once more in a fresh Debian 13 root from a clean clone
-# (scripts/debian13.sh). Each build is a preset of CMakePresets.json; the
+# (scripts/debian-root.sh trixie). Each build is a preset of CMakePresets.json; the
 # normal one runs the steps of its workflow preset.
 #   test.sh          all of it
 #   test.sh normal   only the normal build and suite
@@ -17,26 +17,7 @@ case "${1:-all}" in
 esac
 jobs="$(nproc)"
 scripts/setup.sh test
-passed=0 skipped=0
-# tally NAME JUNIT: what ctest itself recorded in its JUnit report: adds to
-# passed and skipped, and prints each skipped test with its reason (the
-# test's own "SKIP" line, or GoogleTest's message).
-tally() {
-  local tests failures disabled skips
-  attr() { grep -m1 -o " *$1=\"[0-9]*\"" "$2" | tr -dc 0-9; }
-  tests=$(attr tests "$2") failures=$(attr failures "$2") disabled=$(attr disabled "$2") skips=$(attr skipped "$2")
-  echo "$1: $((tests - failures - disabled - skips)) passed, $skips skipped, $failures failed"
-  awk '
-    function text(s) { gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "'\''", s); gsub(/&amp;/, "\\&", s); return s }
-    /<testcase / { match($0, /name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7); skip = 0; why = ""; after = 0; next }
-    /<skipped / { skip = 1; next }
-    skip && why == "" && after { why = $0 }
-    skip && why == "" && /: Skipped$/ { after = 1 }
-    skip && why == "" && match($0, /SKIP(PED)?: .*/) { why = substr($0, RSTART) }
-    /<\/testcase>/ && skip { printf "  skipped %s: %s\n", text(name), why == "" ? "no reason given" : text(why) }
-  ' "$2"
-  passed=$((passed + tests - failures - disabled - skips)) skipped=$((skipped + skips))
-}
+. scripts/lib/tally.sh
 
 # build/ may come from scripts/play.sh: the default preset turns the tests
 # and benchmarks back on there, and warnings into errors. The steps of the
@@ -87,7 +68,7 @@ passed=$((passed + 1))
 
 echo "== the README's commands in a fresh Debian 13 root: scripts/play.sh, scripts/test.sh normal"
 stage=0
-scripts/debian13.sh 2>&1 | tee "$log" || stage=${PIPESTATUS[0]}
+scripts/debian-root.sh trixie 2>&1 | tee "$log" || stage=${PIPESTATUS[0]}
 case $stage in
   0)
     passed=$((passed + $(sed -n 's/^Debian 13: \([0-9]*\) passed, [0-9]* skipped$/\1/p' "$log")))

@@ -103,6 +103,16 @@ struct Stage {
 };
 
 // Where the flat look puts ink: the face alone.
+// The image mirrored across the given axes: Qt 6.9 calls it flipped() and
+// deprecates mirrored(), which is all Qt 6.8 and older have.
+QImage Flipped(const QImage& image, Qt::Orientations orientations) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 9, 0)
+    return image.flipped(orientations);
+#else
+    return image.mirrored(orientations.testFlag(Qt::Horizontal), orientations.testFlag(Qt::Vertical));
+#endif
+}
+
 QImage FlatShot(Stage& s) {
     const bool font3d = s.label->Font3D();
     const bool enabled = s.label->isEnabled();
@@ -492,8 +502,8 @@ TEST(ExLabel, RoundRectCornersMirrorEachOther) {
             const QImage img = s.Shot();
             const int w = img.width(), h = img.height();
             SCOPED_TRACE(testing::Message() << w << "x" << h << " edge " << c.edge << " outline " << outline);
-            EXPECT_EQ(img, img.mirrored(true, false));
-            EXPECT_EQ(img, img.mirrored(false, true));
+            EXPECT_EQ(img, Flipped(img, Qt::Horizontal));
+            EXPECT_EQ(img, Flipped(img, Qt::Vertical));
             EXPECT_EQ(img.pixel(w / 2, h / 2), kFill);
             const QRgb rim = outline ? qRgb(0, 0, 0) : kFill;
             // Every edge column and row has shape on it, outlined.

@@ -18,6 +18,13 @@
 //                             create WINDOW MS
 //                             shown WINDOW X Y MS
 //                             hidden WINDOW MS
+//   xrequest keycode KEYSYM the key that gives KEYSYM (a number: 0xffc0 is
+//                           F3) with no modifier held: its keycode;
+//   xrequest keys WINDOW    prints "ready" once it listens, then, until the
+//                           window goes, each key event the server sends
+//                           that window, with the modifiers it says are held:
+//                             press KEYCODE STATE
+//                             release KEYCODE STATE
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -220,16 +227,61 @@ int Watch(xcb_connection_t* c, xcb_screen_t* screen) {
     return 0;
 }
 
+// A key whose first keysym is the one asked for gives it with no modifier.
+int Keycode(xcb_connection_t* c, xcb_keysym_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+    auto cookie = xcb_get_keyboard_mapping(c, xcb_keycode_t(first), std::uint8_t(count));
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+        xcb_get_keyboard_mapping_reply(c, cookie, nullptr), &std::free);
+    if (!map) return 1;
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(map.get());
+    const int perKey = map->keysyms_per_keycode;
+    for (int i = 0; perKey > 0 && i < count; ++i)
+        if (keysyms[i * perKey] == keysym) {
+            std::printf("%d\n", first + i);
+            return 0;
+        }
+    std::fprintf(stderr, "xrequest: no key gives keysym 0x%x unmodified\n", keysym);
+    return 1;
+}
+
+// Other clients may listen to a window's keys too: the program still gets
+// every one.
+int Keys(xcb_connection_t* c, xcb_window_t w) {
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                                  XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    if (xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, mask))) {
+        std::fprintf(stderr, "xrequest: window 0x%x: X error %d\n", w, error->error_code);
+        std::free(error);
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (xcb_generic_event_t* raw = xcb_wait_for_event(c)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(raw, &std::free);
+        const int type = ev->response_type & 0x7f;
+        if (type == XCB_DESTROY_NOTIFY) return 0;
+        if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE) continue;
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(raw);
+        std::printf("%s %d 0x%x\n", type == XCB_KEY_PRESS ? "press" : "release", key->detail, key->state);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const std::string what = argc > 1 ? argv[1] : "";
     const bool selection = (what == "clipboard" || what == "clear") && (argc == 2 || argc == 3);
     const bool noArgument = what == "managed" || what == "watch";
-    if (!((what == "close" && argc == 3) || selection || (noArgument && argc == 2) || (what == "panel" && argc == 3))) {
+    const bool oneArgument = what == "close" || what == "panel" || what == "keycode" || what == "keys";
+    if (!((oneArgument && argc == 3) || selection || (noArgument && argc == 2))) {
         std::fprintf(stderr,
                      "usage: xrequest close WINDOW | clipboard [SELECTION] | clear [SELECTION] | panel HEIGHT | "
-                     "managed | watch\n");
+                     "managed | watch | keycode KEYSYM | keys WINDOW\n");
         return 64;
     }
     const char* selectionName = argc == 3 ? argv[2] : "CLIPBOARD";
@@ -246,6 +298,8 @@ int main(int argc, char* argv[]) {
                      : what == "managed" ? Managed(c, it.data)
                      : what == "watch"   ? Watch(c, it.data)
                      : what == "clear"   ? Clear(c, it.data, selectionName)
+                     : what == "keycode" ? Keycode(c, xcb_keysym_t(std::strtoul(argv[2], nullptr, 0)))
+                     : what == "keys"    ? Keys(c, xcb_window_t(std::strtoul(argv[2], nullptr, 0)))
                                          : Clipboard(c, it.data, selectionName);
     xcb_disconnect(c);
     return code;

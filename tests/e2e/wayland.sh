@@ -23,6 +23,14 @@ fi
 here=$(dirname "$0")
 . "$here/lib.sh"   # scratch, at_exit, fake_clock; no X server is started
 fail() { echo "FAIL: $*"; exit 1; }
+# own_output FILE: what the program wrote itself, without what Qt logs of
+# the questions this test's own AT-SPI client asks it: Qt 6.8 of each about
+# an object already gone (a closed dialog or menu the client still holds),
+# Qt 6.11 of a newer client's asking for a bus of the program's own
+# (GetApplicationBusAddress, which Qt doesn't offer).
+own_output() {
+  grep -v -E '^qt\.accessibility\.atspi: (Could not find accessible on path: |AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress")' "$1" || true
+}
 
 export XDG_RUNTIME_DIR
 XDG_RUNTIME_DIR=$(scratch)
@@ -85,10 +93,7 @@ code=0
 wait_end "$pid" 10 || code=$?
 [ "$code" -eq 0 ] || fail "exit code $code: $(cat "$work/stderr")"
 pid=
-# Qt 6.8 logs each question the test's own AT-SPI client asks about an
-# object already gone (a closed dialog or menu the client still holds): the
-# client's doing, not the game's.
-printed=$(grep -v '^qt\.accessibility\.atspi: Could not find accessible on path: ' "$work/stderr" || true)
+printed=$(own_output "$work/stderr")
 [ -z "$printed" ] || fail "the program printed: $printed"
 echo "ok: the game ended with code 0 and printed nothing"
 

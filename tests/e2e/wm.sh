@@ -14,6 +14,11 @@ program=$2
 solver=$3
 xrequest=$4
 . "$(dirname "$0")/lib.sh"
+# Mutter 49 and later run only as a Wayland compositor: no --x11 option.
+if [ "$manager" = mutter ] && command -v mutter >/dev/null && ! mutter --help 2>&1 | grep -q -- '--x11'; then
+  echo "SKIP: $(mutter --version 2>/dev/null | head -n1 || echo mutter) has no --x11: it cannot be an X11 window manager"
+  exit 77
+fi
 pid=
 panel=
 watch=
@@ -102,6 +107,31 @@ keys() {
   xdotool key "$@"
 }
 
+# F3 itself, by its keycode: xdotool's "key F3" looks the key up in the
+# keymap and may hold a modifier for it (Alt, on Debian unstable's keymap);
+# xdotool takes a number for a keycode and holds nothing.
+f3=
+# plain_f3 ID WHAT: F3 on that window, made active; the window got it as a
+# plain F3 (no Shift, Lock, Control, Alt or Super held) and no other key.
+plain_f3() {
+  [ -n "$f3" ] || f3=$("$xrequest" keycode 0xffc0) || fail "no key gives F3 here"
+  local log listener pressed
+  log=$(scratch)/keys
+  "$xrequest" keys "$1" >"$log" &
+  listener=$!
+  wait_for 3 grep -qx ready "$log" || { kill "$listener"; fail "could not listen to the keys of $2"; }
+  keys "$1" "$f3"
+  wait_for 2 grep -q "^release $f3 " "$log" || true
+  kill "$listener"
+  pressed=$(grep '^press ' "$log" || true)
+  [ -n "$pressed" ] || fail "F3 did not reach $2"
+  [ "$(wc -l <<<"$pressed")" -eq 1 ] && [ "$(cut -d' ' -f2 <<<"$pressed")" = "$f3" ] ||
+    fail "$2 got other keys than F3 (keycode $f3): $(echo $pressed)"
+  # Mod2 (0x10) is Num Lock, which shortcuts ignore.
+  (($(cut -d' ' -f3 <<<"$pressed") & ~0x10)) && fail "$2 got F3 with modifiers held: $pressed"
+  return 0
+}
+
 # gone REGEX: fails unless no window of that name is visible within 3 s.
 gone() { wait_gone "$1" || fail "$1 still open"; }
 
@@ -137,7 +167,7 @@ if [ "$manager" = openbox ]; then
   xdotool windowmove "$readme" 0 0
   sleep 0.3
   before=$(board)
-  keys "$readme" F3
+  plain_f3 "$readme" "the Read Me"
   sleep 0.5
   [ "$(xdotool getactivewindow)" = "$readme" ] || fail "the Read Me lost the focus"
   [ "$(board)" != "$before" ] || fail "F3 from the Read Me dealt nothing"
@@ -147,12 +177,13 @@ else
   gone '^Read Me$'
 fi
 
-# blocked ID: F3 while that modal window is up deals nothing (openbox).
+# blocked ID WHAT: F3 while that modal window is up deals nothing
+# (openbox); the window got the key.
 blocked() {
   [ "$manager" = openbox ] || return 0
   local before
   before=$(board)
-  keys "$1" F3
+  plain_f3 "$1" "$2"
   sleep 0.5
   [ "$(board)" = "$before" ] || fail "F3 went through $2"
 }

@@ -38,6 +38,13 @@ QAccessibleInterface* Acc(QObject* object) {
 
 QString Name(QObject* object) { return Acc(object)->text(QAccessible::Name); }
 
+// A screen reader meets a window once it is on the screen (Qt 6.11 names
+// a window that was never shown with an empty name).
+void Show(QWidget& window) {
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.windowTitle().toStdString();
+}
+
 // Records the accessibility events sent while it lives.
 class EventLog {
 public:
@@ -223,6 +230,7 @@ TEST_F(Accessibility, DialogsExposeTheirTexts) {
     {
         // A clear time of 0 seconds takes the first place.
         TMsgBox box(form_->Session().ResultFor({game::Level::Easy, 0, 0, false}), form_->Session());
+        Show(box);
         EXPECT_EQ(Acc(&box)->text(QAccessible::Name), box.windowTitle());
         EXPECT_EQ(Name(box.Message1), box.Message1->text());
         EXPECT_TRUE(Name(box.Message1).contains(QStringLiteral("クリア所要時間"))) << Name(box.Message1).toStdString();
@@ -232,6 +240,7 @@ TEST_F(Accessibility, DialogsExposeTheirTexts) {
     }
     {
         TScoreboard board(form_->RankingTable(), 0);
+        Show(board);
         EXPECT_EQ(Acc(&board)->text(QAccessible::Name), QStringLiteral("High Score [Level Easy]"));
         QAccessibleTableInterface* table = Acc(board.ScoreGrid1)->tableInterface();
         ASSERT_NE(table, nullptr);
@@ -245,6 +254,7 @@ TEST_F(Accessibility, DialogsExposeTheirTexts) {
     }
     {
         TAboutBox box;
+        Show(box);
         EXPECT_EQ(Acc(&box)->text(QAccessible::Name), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         for (TCustomLabel* label : {box.ProductName, box.Version, box.Comments, box.Copyright}) {
             EXPECT_EQ(Acc(label)->role(), QAccessible::StaticText);

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
 # The README's two commands as a new player would run them on a fresh
-# Debian 13: makes a minimal trixie root with debootstrap from the archive
+# Debian: makes a minimal root of the suite with debootstrap from the archive
 # this machine's apt already uses, clones the repository's committed HEAD
 # into it, runs scripts/play.sh there (the game shows on a private Xvfb of
 # this machine and is closed by Game > Quit), then `scripts/test.sh normal`.
 # Exits 77, with the reason, where this machine can't make such a root.
-# Logs and a screenshot of the game go to build/debian13/.
-#   debian13.sh     prints "Debian 13: N passed, S skipped" last (the suite, and play.sh)
+# Logs and a screenshot of the game go to build/debian-SUITE/.
+#   debian-root.sh trixie   Debian 13, the last stage of scripts/test.sh
+#   debian-root.sh sid      Debian unstable, run by hand: it changes daily
+# prints "NAME: N passed, S skipped" last (the suite, and play.sh), NAME being
+# "Debian 13" or "Debian unstable"; where tests fail, "NAME: N passed, F
+# failed, S skipped" and the failed tests before it, and exits 1.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-suite=trixie
-skip() { echo "SKIP: Debian 13 stage: $*"; exit 77; }
+suite=${1:-}
+case $suite in
+  trixie) name="Debian 13" ;;
+  sid) name="Debian unstable" ;;
+  *) echo "usage: $0 trixie|sid" >&2; exit 2 ;;
+esac
+skip() { echo "SKIP: $name stage: $*"; exit 77; }
 
 [ "$(id -u)" -eq 0 ] || skip "making a root and chrooting into it needs root"
 command -v debootstrap >/dev/null || skip "debootstrap is not installed (scripts/setup.sh test installs it)"
@@ -27,8 +36,17 @@ url=${url%/}
 # A proxy apt is told about reaches the archive for debootstrap and the root too.
 eval "$(apt-config shell http_proxy Acquire::http::Proxy)"
 [ -n "${http_proxy:-}" ] && export http_proxy
-wget -q -T 20 -t 2 -O /dev/null "$url/dists/$suite/Release" ||
+release=$(wget -q -T 20 -t 2 -O - "$url/dists/$suite/Release") ||
   skip "no network, or $url has no $suite (wget $url/dists/$suite/Release failed)"
+# debootstrap checks the Release file's signature, not its date; apt in the
+# root refuses it once past Valid-Until. Unstable's Release on a mirror may
+# be left expired for weeks: its root's apt is told not to check (only
+# there: a stable suite's Release past its date is a stale mirror).
+until=$(sed -n 's/^Valid-Until: //p' <<<"$release")
+if [ -n "$until" ] && [ "$(date -d "$until" +%s)" -lt "$(date +%s)" ]; then
+  [ "$suite" = sid ] || skip "$url serves a $suite Release file that expired on $until"
+  echo "($url/dists/$suite/Release expired on $until: apt in the root does not check it)"
+fi
 free_kb=$(df -Pk /var/tmp | awk 'NR == 2 {print $4}')
 [ "$free_kb" -ge $((6 * 1024 * 1024)) ] || skip "less than 6 GB free in /var/tmp"
 
@@ -39,10 +57,10 @@ rmdir "$probe"
 chroot / true 2>/dev/null || skip "chroot is not allowed here"
 
 . "$here/scripts/lib/x11.sh"
-out="$here/build/debian13"
+out="$here/build/debian-$suite"
 rm -rf "$out"
 mkdir -p "$out"
-root=$(mktemp -d -p /var/tmp zelumo-debian13.XXXXXX)
+root=$(mktemp -d -p /var/tmp zelumo-debian-$suite.XXXXXX)
 # The root's "/": every user in it must pass through.
 chmod 755 "$root"
 
@@ -104,6 +122,7 @@ mkdir -p -m 700 "$root/run/user/0"
 # A root thrown away afterwards: dpkg may skip its syncs, as in Debian's
 # container images (the installs take a third less time).
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/zelumo-unsafe-io"
+[ "$suite" != sid ] || echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99zelumo-valid-until"
 
 # A clean clone of what is committed, as a new player would fetch it.
 head=$(git -C "$here" rev-parse HEAD)
@@ -151,18 +170,32 @@ echo "the game built, showed its window and saved on Quit ($out/play.png):" \
   "packages $building s, build and start $((shown - building)) s"
 
 step "scripts/test.sh normal"
-in_root sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null 2>&1 | stamped "$out/test.log" ||
-  { tail -n 80 "$out/test.log"; echo "FAIL: scripts/test.sh normal in Debian 13 (whole log: $out/test.log)"; exit 1; }
+tested=0
+in_root sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null 2>&1 | stamped "$out/test.log" || tested=$?
+# What ctest recorded, kept with the logs (the root goes).
+cp "$root/root/zelumo/build/ctest-junit.xml" "$out/" 2>/dev/null || true
+versions=$(in_root dpkg-query -W -f='${Package} ${Version}\n' qt6-base-dev g++ cmake | tr '\n' ',' | sed 's/,$//; s/,/, /g')
+warned=0
+compiler_warnings "$out/test.log" && { warned=1; echo "FAIL: the build of the tests warned"; }
+if [ "$tested" -ne 0 ]; then
+  [ -f "$out/ctest-junit.xml" ] ||
+    { tail -n 80 "$out/test.log"; echo "FAIL: scripts/test.sh normal in $name (whole log: $out/test.log)"; exit 1; }
+  # The suite ran and some tests failed: the whole tally, then its line.
+  echo "FAIL: scripts/test.sh normal in $name ($versions; whole log: $out/test.log)"
+  . "$here/scripts/lib/tally.sh"
+  tally "the suite in $name" "$out/ctest-junit.xml"
+  echo "$name: $((passed + 1)) passed, $failed failed, $skipped skipped"
+  exit 1
+fi
+[ "$warned" -eq 0 ] || exit 1
 building=$(at "$out/test.log" '== build and test')
 testing=$(at "$out/test.log" 'Test project')
 echo "packages $building s, build $((testing - building)) s, tests $(($(at "$out/test.log" 'all: ') - testing)) s"
-compiler_warnings "$out/test.log" && { echo "FAIL: the build of the tests warned"; exit 1; }
 passed=$(sed -n 's/^ *[0-9]* all: \([0-9]*\) passed, [0-9]* skipped, 0 failed$/\1/p' "$out/test.log")
 skipped=$(sed -n 's/^ *[0-9]* all: [0-9]* passed, \([0-9]*\) skipped, 0 failed$/\1/p' "$out/test.log")
 [ -n "$passed" ] || { tail -n 20 "$out/test.log"; echo "FAIL: no summary from scripts/test.sh normal"; exit 1; }
-versions=$(in_root dpkg-query -W -f='${Package} ${Version}\n' qt6-base-dev g++ cmake | tr '\n' ',' | sed 's/,$//; s/,/, /g')
 step "done"
-echo "Debian 13 ($versions): $passed tests and scripts/play.sh in $((SECONDS - t0)) s"
+echo "$name ($versions): $passed tests and scripts/play.sh in $((SECONDS - t0)) s"
 # The skipped tests and their reasons, as the suite printed them.
-sed -n 's/^ *[0-9]*   skipped /  skipped in Debian 13: /p' "$out/test.log"
-echo "Debian 13: $((passed + 1)) passed, $skipped skipped"
+sed -n "s/^ *[0-9]*   skipped /  skipped in $name: /p" "$out/test.log"
+echo "$name: $((passed + 1)) passed, $skipped skipped"
