@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
@@ -494,6 +495,18 @@ void CenterOnScreen(QWidget* window) {
 #endif
     // Elsewhere the program knows of no frame in advance.
     window->setGeometry(QRect(CentredClient(area, window->size(), QtFrame(window)), window->size()));
+}
+
+void OverMainWindow(QWidget* window) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window || !qobject_cast<QMainWindow*>(top) || !top->windowHandle()) continue;
+        // The native window is made now, so that it carries the parent from
+        // its first request on.
+        window->winId();
+        window->windowHandle()->setTransientParent(top->windowHandle());
+        return;
+    }
 }
 
 }  // namespace platform
