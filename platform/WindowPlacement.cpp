@@ -1,7 +1,10 @@
 #include "platform/WindowPlacement.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
@@ -507,6 +510,23 @@ void OverMainWindow(QWidget* window) {
         window->windowHandle()->setTransientParent(top->windowHandle());
         return;
     }
+}
+
+int OwnTitleBarWidth(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
+    const QMargins frame = handle->frameMargins();
+    if (frame.top() <= 0) return 0;
+    // Qt's title bar (its decoration "bradient") keeps 77 pixels on the
+    // right for its three buttons, draws the title at 14 pixels and centres
+    // it on the whole bar as wide as the application's font makes it.
+    constexpr int kButtons = 77;
+    QFont drawn;
+    drawn.setPixelSize(14);
+    const int wide = QFontMetrics(drawn).horizontalAdvance(handle->title());
+    const int centred = std::min(wide, QFontMetrics(QFont()).horizontalAdvance(handle->title()));
+    const int outer = 2 * wide - centred + 2 * kButtons;
+    return outer - frame.left() - frame.right();
 }
 
 }  // namespace platform

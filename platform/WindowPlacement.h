@@ -28,4 +28,10 @@ void CenterOnScreen(QWidget* window);
 // window rather than on the screen. Call it before showing the window.
 void OverMainWindow(QWidget* window);
 
+// The client width a window needs so that the title bar the program draws
+// itself shows the whole title (Qt draws one on Wayland where the
+// compositor draws none); 0 where someone else draws it. Known from the
+// moment the window is being shown.
+int OwnTitleBarWidth(QWidget* window);
+
 }  // namespace platform

@@ -44,6 +44,7 @@ public Q_SLOTS:
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Heights as the layout gives them, with the dialog frame.
