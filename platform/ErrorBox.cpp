@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QShortcut>
 
+#include "platform/WindowPlacement.h"
+
 namespace platform {
 
 namespace {
@@ -42,6 +44,7 @@ void ShowException(const Exception& error) {
         QGuiApplication::clipboard()->setText(rule + title + u'\n' + rule + message + u'\n' + rule +
                                               QStringLiteral("OK\n") + rule);
     });
+    OverMainWindow(&box);
     box.exec();
 }
 

@@ -1,8 +1,12 @@
 #include "platform/WindowPlacement.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QVariant>
@@ -298,14 +302,24 @@ constexpr int kWinGravityItem = 17;
 // the manager takes (within the window's wait), then gone.
 std::optional<QMargins> ProbedFrame(xcb_connection_t* c, const Manager& m, QWidget* window) {
     const auto like = xcb_window_t(window->winId());
-    const auto geometry = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, m.root), nullptr));
-    if (!geometry) return std::nullopt;
     const std::uint16_t size = 32;
-    // A manager of today stacks it below our windows at the screen's
-    // centre, where the program's windows are; an older one (twm) puts it
+    // Where no one can see it, frame and all: a manager of today stacks it
+    // below our windows, so it goes under one of ours that is shown,
+    // wherever the player has put it (fluxbox pulls a window put off the
+    // screen onto it); an older one (twm) stacks it on top, but puts it
     // where asked, off the screen.
-    const int x = m.ewmh ? (geometry->width - size) / 2 : -4 * size;
-    const int y = m.ewmh ? (geometry->height - size) / 2 : -4 * size;
+    int x = -4 * size;
+    int y = -4 * size;
+    if (QWidget* shown = m.ewmh ? ShownWindow(window, false) : nullptr) {
+        const auto over = xcb_window_t(shown->winId());
+        const auto area = Own(xcb_get_geometry_reply(c, xcb_get_geometry(c, over), nullptr));
+        const auto at =
+            Own(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, over, m.root, 0, 0), nullptr));
+        if (area && at) {
+            x = at->dst_x + (area->width - size) / 2;
+            y = at->dst_y + (area->height - size) / 2;
+        }
+    }
     const xcb_window_t probe = xcb_generate_id(c);
     const std::uint32_t noBackground[] = {XCB_BACK_PIXMAP_NONE};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, m.root, std::int16_t(x), std::int16_t(y), size, size, 0,
@@ -484,6 +498,35 @@ void CenterOnScreen(QWidget* window) {
 #endif
     // Elsewhere the program knows of no frame in advance.
     window->setGeometry(QRect(CentredClient(area, window->size(), QtFrame(window)), window->size()));
+}
+
+void OverMainWindow(QWidget* window) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == window || !qobject_cast<QMainWindow*>(top) || !top->windowHandle()) continue;
+        // The native window is made now, so that it carries the parent from
+        // its first request on.
+        window->winId();
+        window->windowHandle()->setTransientParent(top->windowHandle());
+        return;
+    }
+}
+
+int OwnTitleBarWidth(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
+    const QMargins frame = handle->frameMargins();
+    if (frame.top() <= 0) return 0;
+    // Qt's title bar (its decoration "bradient") keeps 77 pixels on the
+    // right for its three buttons, draws the title at 14 pixels and centres
+    // it on the whole bar as wide as the application's font makes it.
+    constexpr int kButtons = 77;
+    QFont drawn;
+    drawn.setPixelSize(14);
+    const int wide = QFontMetrics(drawn).horizontalAdvance(handle->title());
+    const int centred = std::min(wide, QFontMetrics(QFont()).horizontalAdvance(handle->title()));
+    const int outer = 2 * wide - centred + 2 * kButtons;
+    return outer - frame.left() - frame.right();
 }
 
 }  // namespace platform

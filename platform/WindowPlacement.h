@@ -21,4 +21,17 @@ QMargins FrameExtents(QWidget* window);
 // showing the window.
 void CenterOnScreen(QWidget* window);
 
+// On Wayland, where a program cannot place its windows, names the program's
+// main window (its one QMainWindow) as the window's transient parent, so
+// that the compositor puts it over the game; the widgets' ownership stays
+// as it is. Elsewhere nothing: an X11 manager would centre it on the main
+// window rather than on the screen. Call it before showing the window.
+void OverMainWindow(QWidget* window);
+
+// The client width a window needs so that the title bar the program draws
+// itself shows the whole title (Qt draws one on Wayland where the
+// compositor draws none); 0 where someone else draws it. Known from the
+// moment the window is being shown.
+int OwnTitleBarWidth(QWidget* window);
+
 }  // namespace platform

@@ -28,8 +28,9 @@ test=(
   pulseaudio pulseaudio-utils sox gsettings-desktop-schemas libx11-dev
   at-spi2-core python3-pyatspi dbus dbus-x11
   qt6-gtk-platformtheme openbox
-  # A Wayland compositor (headless) and Qt's Wayland platform.
-  weston qt6-wayland
+  # Wayland compositors (headless: weston, GNOME's mutter below, KDE's
+  # kwin_wayland, sway) and Qt's Wayland platform.
+  weston kwin-wayland sway qt6-wayland
   # More window managers, for the windows' placement under each. KWin's
   # frames come from its Breeze decoration, which Debian 13's kwin-x11 no
   # longer pulls in: without it KWin frames nothing.

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/Ansi.h"
 #include "platform/Buttons.h"
@@ -75,11 +76,27 @@ int TMsgBox::exec() {
     return result;
 }
 
+void TMsgBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A title bar the program draws itself (Wayland without the
+    // compositor's) needs more width for the title than the layout has: the
+    // dialog grows, its contents centred as laid out. Its frame is known
+    // once the native window is shown, before its first picture.
+    QTimer::singleShot(0, this, [this] {
+        const int room = OwnTitleBarWidth(this);
+        if (room <= width()) return;
+        const int shift = (room - width() + 1) / 2;
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->move(child->x() + shift, child->y());
+        setFixedSize(width() + 2 * shift, height());
+    });
+}
+
 void TMsgBox::SetOuterHeight(int height) {
     // The window manager's own frame where it tells it, else the design's.
     const QMargins frame = FrameExtents(this);
     const int frameHeight = frame.isNull() ? kFrameHeight : frame.top() + frame.bottom();
-    setFixedSize(kClientWidth, height - frameHeight);
+    setFixedSize(width(), height - frameHeight);
 }
 
 void TMsgBox::ShowNameBox(bool shown) {

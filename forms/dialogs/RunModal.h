@@ -5,15 +5,18 @@
 #include <QScopeGuard>
 
 #include "platform/Beep.h"
+#include "platform/WindowPlacement.h"
 
-// A modal box's whole life: made, stored in its global reference, a beep,
-// shown until closed, and destroyed with the reference cleared, whatever
+// A modal box's whole life: made, stored in its global reference, put over
+// the main window where only the compositor places windows, a beep, shown
+// until closed, and destroyed with the reference cleared, whatever
 // leaves by an exception.
 template <class Box, class... Args>
 void RunModal(Box*& reference, Args&&... args) {
     const auto box = std::make_unique<Box>(std::forward<Args>(args)...);
     reference = box.get();
     const auto clear = qScopeGuard([&reference] { reference = nullptr; });
+    platform::OverMainWindow(box.get());
     platform::MessageBeep(platform::MB_OK);
     box->exec();
 }

@@ -8,6 +8,10 @@ atspi.py play TILE...     presses the tiles of those names in turn; the last
                           press may open a modal dialog
 atspi.py result NAME      types NAME into the result dialog and presses OK
 atspi.py menu ITEM        triggers the main window's menu command ITEM
+atspi.py open ITEM        the same for a command that opens a modal window
+                          (its handler answers only once that has closed)
+atspi.py ok TITLE         presses OK in the window of that title and waits
+                          until it has closed
 Prints what it found; exits 1 with a message on a fault.
 """
 import sys
@@ -167,25 +171,48 @@ def result(name):
     if len(ok) != 1:
         fail("expected one OK button, found %d" % len(ok))
     ok[0].queryAction().doAction(0)
+    if not gone("(^v^)/ Congratulations!"):
+        fail("the result dialog is still open after OK")
+    print("ok: entered %r and pressed OK" % name)
+
+
+def gone(title):
     for _ in range(100):
-        if not any(w is not None and w.name == dialog.name and w.getState().contains(pyatspi.STATE_SHOWING)
+        if not any(w is not None and w.name == title and w.getState().contains(pyatspi.STATE_SHOWING)
                    for w in app()):
-            print("ok: entered %r and pressed OK" % name)
-            return
+            return True
         GLib.usleep(50000)
-    fail("the result dialog is still open after OK")
+    return False
 
 
-def menu(item):
+def menu(item, modal=False):
     main = window("Zelumo")
     found = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_MENU_ITEM and o.name == item]
     if len(found) != 1:
         fail("expected one menu item %r, found %d" % (item, len(found)))
-    found[0].queryAction().doAction(0)
+    if modal:
+        pyatspi.setTimeout(300, 15000)
+    try:
+        found[0].queryAction().doAction(0)
+    except GLib.GError as e:
+        if not modal:
+            fail("menu %s: %s" % (item, e))
     print("ok: menu %s" % item)
+
+
+def ok(title):
+    dialog = window(title)
+    found = [o for o in walk(dialog) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "OK"]
+    if len(found) != 1:
+        fail("expected one OK button in %r, found %d" % (title, len(found)))
+    found[0].queryAction().doAction(0)
+    if not gone(title):
+        fail("%r is still open after OK" % title)
+    print("ok: %s closed" % title)
 
 
 if __name__ == "__main__":
     {"board": lambda: board(), "press": lambda: press(), "window": lambda: texts(sys.argv[2]),
      "play": lambda: play(sys.argv[2:]), "result": lambda: result(sys.argv[2]),
-     "menu": lambda: menu(sys.argv[2])}[sys.argv[1]]()
+     "menu": lambda: menu(sys.argv[2]), "open": lambda: menu(sys.argv[2], True),
+     "ok": lambda: ok(sys.argv[2])}[sys.argv[1]]()

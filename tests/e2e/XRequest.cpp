@@ -18,6 +18,15 @@
 //                             create WINDOW MS
 //                             shown WINDOW X Y MS
 //                             hidden WINDOW MS
+//                           and, from the server's events alone, so that
+//                           even a window that lives a millisecond is
+//                           caught, each child of the root (a manager's
+//                           frame, a popup, a client left unframed) as it
+//                           is mapped, and as any of it comes into sight
+//                           (on the screen, not inside a mapped window
+//                           stacked above it), outer place and size:
+//                             mapped WINDOW X Y WIDTH HEIGHT MS
+//                             seen WINDOW X Y WIDTH HEIGHT MS
 //   xrequest keycode KEYSYM the key that gives KEYSYM (a number: 0xffc0 is
 //                           F3) with no modifier held: its keycode;
 //   xrequest keys WINDOW    prints "ready" once it listens, then, until the
@@ -27,6 +36,7 @@
 //                             release KEYCODE STATE
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -174,6 +184,126 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
+// The children of the root, bottom to top, as the server's events tell
+// them (never asked afterwards, so that a window that lives a millisecond
+// is caught too): where each is, its outer size, whether it is mapped, and
+// whether any of it can be seen: mapped, on the screen, and not inside a
+// mapped window stacked above it.
+class Stack {
+public:
+    Stack(xcb_connection_t* c, xcb_screen_t* screen) : screen_(screen) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr), &std::free);
+        if (!tree) return;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+            std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+                xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr), &std::free);
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr), &std::free);
+            if (!g || !a) continue;
+            Top top{children[i], g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width};
+            top.mapped = a->map_state != XCB_MAP_STATE_UNMAPPED;
+            stack_.push_back(top);
+        }
+        // No news: what was there before.
+        for (Top& top : stack_) top.seen = Visible(top);
+    }
+
+    // One event; prints "mapped" and "seen" lines.
+    void Take(int type, xcb_generic_event_t* raw, double ms) {
+        const xcb_window_t root = screen_->root;
+        if (type == XCB_CREATE_NOTIFY) {
+            auto* e = reinterpret_cast<xcb_create_notify_event_t*>(raw);
+            if (e->parent != root) return;
+            Remove(e->window);  // one the first look at the tree found already
+            stack_.push_back(Top{e->window, e->x, e->y, e->width + 2 * e->border_width,
+                                 e->height + 2 * e->border_width});
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(raw);
+            if (e->event != root) return;
+            Remove(e->window);
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(raw);
+            if (e->event != root || !Find(e->window)) return;
+            Top top = *Find(e->window);
+            top.x = e->x;
+            top.y = e->y;
+            top.width = e->width + 2 * e->border_width;
+            top.height = e->height + 2 * e->border_width;
+            Remove(e->window);
+            auto above = std::find_if(stack_.begin(), stack_.end(),
+                                      [e](const Top& t) { return t.window == e->above_sibling; });
+            stack_.insert(above == stack_.end() ? stack_.begin() : above + 1, top);
+        } else if (type == XCB_CIRCULATE_NOTIFY) {
+            auto* e = reinterpret_cast<xcb_circulate_notify_event_t*>(raw);
+            if (e->event != root || !Find(e->window)) return;
+            Top top = *Find(e->window);
+            Remove(e->window);
+            stack_.insert(e->place == XCB_PLACE_ON_TOP ? stack_.end() : stack_.begin(), top);
+        } else if (type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY) {
+            const auto* e = reinterpret_cast<xcb_map_notify_event_t*>(raw);  // the same layout
+            Top* top = e->event == root ? Find(e->window) : nullptr;
+            if (!top) return;
+            top->mapped = type == XCB_MAP_NOTIFY;
+            if (top->mapped)
+                std::printf("mapped 0x%x %d %d %d %d %.1f\n", top->window, top->x, top->y, top->width, top->height,
+                            ms);
+        } else if (type == XCB_REPARENT_NOTIFY) {
+            // Taken into a frame, or given back to the root (unmapped, on top).
+            auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(raw);
+            if (e->event != root) return;
+            Remove(e->window);
+            if (e->parent == root) stack_.push_back(Top{e->window, e->x, e->y, 0, 0});
+        } else {
+            return;
+        }
+        for (Top& top : stack_) {
+            const bool seen = Visible(top);
+            if (seen && !top.seen)
+                std::printf("seen 0x%x %d %d %d %d %.1f\n", top.window, top.x, top.y, top.width, top.height, ms);
+            top.seen = seen;
+        }
+    }
+
+private:
+    struct Top {
+        xcb_window_t window = XCB_NONE;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool mapped = false;
+        bool seen = false;
+    };
+
+    Top* Find(xcb_window_t w) {
+        auto it = std::find_if(stack_.begin(), stack_.end(), [w](const Top& t) { return t.window == w; });
+        return it == stack_.end() ? nullptr : &*it;
+    }
+    void Remove(xcb_window_t w) {
+        stack_.erase(std::remove_if(stack_.begin(), stack_.end(), [w](const Top& t) { return t.window == w; }),
+                     stack_.end());
+    }
+    bool Visible(const Top& top) const {
+        if (!top.mapped || top.width <= 0 || top.height <= 0) return false;
+        if (top.x >= screen_->width_in_pixels || top.y >= screen_->height_in_pixels || top.x + top.width <= 0 ||
+            top.y + top.height <= 0)
+            return false;
+        auto it = std::find_if(stack_.begin(), stack_.end(), [&top](const Top& t) { return t.window == top.window; });
+        if (it == stack_.end()) return false;
+        for (++it; it != stack_.end(); ++it) {
+            if (it->mapped && it->x <= top.x && it->y <= top.y && it->x + it->width >= top.x + top.width &&
+                it->y + it->height >= top.y + top.height)
+                return false;
+        }
+        return true;
+    }
+
+    xcb_screen_t* screen_;
+    std::vector<Top> stack_;
+};
+
 int Watch(xcb_connection_t* c, xcb_screen_t* screen) {
     const std::uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, rootMask);
@@ -185,9 +315,11 @@ int Watch(xcb_connection_t* c, xcb_screen_t* screen) {
     // Every top-level window (clients and the manager's frames alike), and
     // where each was last seen.
     std::map<xcb_window_t, Seen> watched;
+    Stack stack(c, screen);
     while (xcb_generic_event_t* raw = xcb_wait_for_event(c)) {
         std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> ev(raw, &std::free);
         const int type = ev->response_type & 0x7f;
+        stack.Take(type, raw, ms());
         if (type == XCB_CREATE_NOTIFY) {
             auto* e = reinterpret_cast<xcb_create_notify_event_t*>(raw);
             if (e->parent != screen->root) continue;
@@ -198,6 +330,7 @@ int Watch(xcb_connection_t* c, xcb_screen_t* screen) {
             std::printf("create 0x%x %.1f\n", e->window, ms());
         } else if (type == XCB_DESTROY_NOTIFY) {
             watched.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(raw)->window);
+            std::fflush(stdout);
             continue;
         } else if (type == 0) {
             continue;  // a window that went before it could be asked about

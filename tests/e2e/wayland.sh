@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# A whole game on Wayland, with no X11 at all: weston's headless back end,
-# Qt's wayland platform and no DISPLAY anywhere in the environment. The
-# program runs with a fixed wall clock, so its deal is known; the tiles of
-# the solution are pressed through the accessibility interface (headless
-# weston has no input devices), the result dialog is answered the same way
-# and Game > Quit saves. The ranking file holds the result; the program
-# printed nothing and loaded no X11 platform code.
+# A whole game on Wayland, with no X11 at all, under each compositor this
+# machine can start headless: weston, mutter (GNOME), kwin_wayland (KDE) and
+# sway; one that cannot start here is skipped with the reason. Qt's wayland
+# platform and no DISPLAY anywhere in the environment. The program runs with
+# a fixed wall clock, so its deal is known; the tiles of the solution are
+# pressed through the accessibility interface (headless compositors have no
+# input devices), the result dialog, the About box and the high-score window
+# are answered the same way and Game > Quit saves. The ranking file holds
+# the result; the program printed nothing and loaded no X11 platform code.
+# What the program asked of the compositor, from the Wayland client
+# library's own log of its requests (WAYLAND_DEBUG): the main window is of
+# one fixed size (minimum = maximum, which is what a compositor goes by to
+# offer no maximise), and every dialog names the main window as its parent.
 #   wayland.sh PROGRAM DEAL_SOLVER
 set -euo pipefail
 program=$1
@@ -13,14 +19,14 @@ solver=$2
 python=/usr/bin/python3
 unset DISPLAY
 if [ -z "${ZELUMO_ON_BUS:-}" ]; then
-  for tool in weston dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (weston, dbus, at-spi2-core)"; exit 77; }
+  for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (dbus, at-spi2-core)"; exit 77; }
   done
   compgen -G '/usr/lib/*/faketime/libfaketime.so.1' >/dev/null || { echo "SKIP: libfaketime is not installed (faketime)"; exit 77; }
   $python -c 'import pyatspi' 2>/dev/null || { echo "SKIP: $python has no pyatspi (python3-pyatspi)"; exit 77; }
   ZELUMO_ON_BUS=1 exec dbus-run-session -- bash "$0" "$@"
 fi
-here=$(dirname "$0")
+here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"   # scratch, at_exit, fake_clock; no X server is started
 fail() { echo "FAIL: $*"; exit 1; }
 # own_output FILE: what the program wrote itself, without what Qt logs of
@@ -35,77 +41,217 @@ own_output() {
 export XDG_RUNTIME_DIR
 XDG_RUNTIME_DIR=$(scratch)
 chmod 700 "$XDG_RUNTIME_DIR"
-work=$(scratch)
-weston_pid= bus= pid=
+compositor= bus= pid= sway_dir=
 cleanup() {
   local p
-  for p in $pid $bus $weston_pid; do kill "$p" 2>/dev/null || true; done
+  for p in $pid $compositor $bus; do kill "$p" 2>/dev/null || true; done
+  [ -z "$sway_dir" ] || rm -rf "$sway_dir"
 }
 at_exit cleanup
 
-socket=zelumo-wayland-$$
-weston --backend=headless-backend.so --use-pixman --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
-weston_pid=$!
-for ((i = 0; i < 200; i++)); do
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-  kill -0 "$weston_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if [ ! -S "$XDG_RUNTIME_DIR/$socket" ]; then
-  echo "SKIP: weston's headless back end could not start here:"
-  tail -n 5 "$work/weston.log"
-  exit 77
+if [ -z "${ZELUMO_COMPOSITOR:-}" ]; then
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+  bus=$!
+  for ((i = 0; i < 100; i++)); do
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+    sleep 0.05
+  done
 fi
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus=$!
-for ((i = 0; i < 100; i++)); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.05
-done
 
 when='2026-12-14 10:00:00'
 seed=$(TZ=UTC date -d "$when" +%s)
 read -r -a moves < <("$solver" "$seed" 1 --tiles)
 [ ${#moves[@]} -gt 0 ] || fail "the solver gave no moves"
 
-cd "$work"
-# No sound server: the beep must not start one (it falls back silently here).
-export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-  PULSE_SERVER=unix:/nonexistent
-fake_clock "$when" "$program" 2>"$work/stderr" &
-pid=$!
+# wait_socket PATH LOG: waits up to 20 s for the compositor ($compositor)
+# to open its socket; prints the log's end and returns 1 if it never does.
+wait_socket() {
+  for ((i = 0; i < 400; i++)); do
+    [ -S "$1" ] && return 0
+    kill -0 "$compositor" 2>/dev/null || break
+    sleep 0.05
+  done
+  tail -n 5 "$2"
+  return 1
+}
 
-start=$(date +%s.%N)
-$python "$here/../a11y/atspi.py" play "${moves[@]}" || fail "playing: $(cat "$work/stderr")"
-$python "$here/../a11y/atspi.py" result "山田太郎" || fail "the result dialog: $(cat "$work/stderr")"
-elapsed=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { printf "%.2f", a - b }')
+# start_NAME LOG: starts that compositor in the background ($compositor)
+# and sets display, the program's WAYLAND_DISPLAY; or prints why it
+# cannot and returns 1.
+start_weston() {
+  command -v weston >/dev/null || { echo "weston is not installed (weston)"; return 1; }
+  display=zelumo-weston-$$
+  weston --backend=headless-backend.so --use-pixman --socket="$display" --idle-time=0 >"$1" 2>&1 &
+  compositor=$!
+  wait_socket "$XDG_RUNTIME_DIR/$display" "$1" || { echo "weston's headless back end did not start"; return 1; }
+}
+start_mutter() {
+  command -v mutter >/dev/null || { echo "mutter is not installed (mutter)"; return 1; }
+  display=zelumo-mutter-$$
+  mutter --wayland --headless --no-x11 --virtual-monitor 1024x768 --wayland-display="$display" >"$1" 2>&1 &
+  compositor=$!
+  wait_socket "$XDG_RUNTIME_DIR/$display" "$1" || { echo "mutter's headless mode did not start"; return 1; }
+}
+start_kwin() {
+  command -v kwin_wayland >/dev/null || { echo "kwin_wayland is not installed (kwin-wayland)"; return 1; }
+  # The installed binary carries a file capability, which a sandbox may
+  # refuse to run; a copy carries none. It keeps its name: KWin's own Qt
+  # platform serves only a program of that name.
+  local copy
+  copy=$(scratch)/kwin_wayland
+  cp "$(command -v kwin_wayland)" "$copy"
+  display=zelumo-kwin-$$
+  "$copy" --virtual --socket "$display" --width 1024 --height 768 --no-lockscreen --no-global-shortcuts \
+    >"$1" 2>&1 &
+  compositor=$!
+  wait_socket "$XDG_RUNTIME_DIR/$display" "$1" || { echo "kwin_wayland --virtual did not start"; return 1; }
+}
+start_sway() {
+  command -v sway >/dev/null || { echo "sway is not installed (sway)"; return 1; }
+  # sway refuses to run as root: as root it runs as nobody, in a folder of
+  # its own that the program reaches by the socket's whole path.
+  local as=()
+  sway_dir=$(mktemp -d /tmp/zelumo-sway.XXXXXX)
+  if [ "$(id -u)" -eq 0 ]; then
+    id nobody >/dev/null 2>&1 || { echo "there is no user nobody to run sway as"; return 1; }
+    chown nobody "$sway_dir"
+    as=(runuser -u nobody --)
+  fi
+  chmod 700 "$sway_dir"
+  "${as[@]}" env -i PATH=/usr/bin:/bin HOME="$sway_dir" XDG_RUNTIME_DIR="$sway_dir" WLR_BACKENDS=headless \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman WLR_HEADLESS_OUTPUTS=1 sway -c /dev/null >"$1" 2>&1 &
+  compositor=$!
+  for ((i = 0; i < 400; i++)); do
+    display=$(compgen -G "$sway_dir/wayland-*[0-9]" | head -n1) && break
+    sleep 0.05
+  done
+  [ -n "$display" ] || { tail -n 5 "$1"; echo "sway's headless back end did not start"; return 1; }
+}
 
-# What ran: Qt's wayland platform, and no X11 platform code at all.
-maps=$(cat "/proc/$pid/maps")
-grep -q 'libqwayland' <<<"$maps" || fail "the wayland platform plugin is not loaded"
-! grep -qE 'libqxcb|libQt6XcbQpa' <<<"$maps" || fail "the X11 platform plugin was loaded"
-tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^DISPLAY=' && fail "DISPLAY reached the program"
-echo "ok: the game runs on Qt's wayland platform; no X11 platform code, no DISPLAY"
+# stop_compositor: ends it and waits for it (runuser hands the signal on).
+stop_compositor() {
+  kill "$compositor" 2>/dev/null || true
+  wait_end "$compositor" 10 || true
+  compositor=
+  [ -z "$sway_dir" ] || rm -rf "$sway_dir"
+  sway_dir=
+}
 
-$python "$here/../a11y/atspi.py" menu Quit || fail "Game > Quit"
-code=0
-wait_end "$pid" 10 || code=$?
-[ "$code" -eq 0 ] || fail "exit code $code: $(cat "$work/stderr")"
-pid=
-printed=$(own_output "$work/stderr")
-[ -z "$printed" ] || fail "the program printed: $printed"
-echo "ok: the game ended with code 0 and printed nothing"
+# requests LOG: what the program asked of the compositor for each window,
+# from the client library's log (requests are the lines with "->"): one
+# line a toplevel, "title|parent's title|min size|max size", the sizes as
+# last asked.
+requests() {
+  sed -n 's/^\[ *[0-9.]*\] *\({[^}]*} *\)\{0,1\}-> //p' "$1" | awk '
+    match($0, /^xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+\)/) {
+      id = $0; sub(/.*new id /, "", id); sub(/\).*/, "", id)
+      n++; current[id] = n; order[n] = n
+      next
+    }
+    match($0, /^xdg_toplevel@[0-9]+\./) {
+      id = substr($0, 1, RLENGTH - 1); rest = substr($0, RLENGTH + 1)
+      if (!(id in current)) next
+      k = current[id]
+      if (rest ~ /^set_title\(/) { t = rest; sub(/^set_title\("/, "", t); sub(/"\)$/, "", t); title[k] = t }
+      else if (rest ~ /^set_parent\(xdg_toplevel@/) { p = rest; sub(/^set_parent\(/, "", p); sub(/\)$/, "", p); parent[k] = current[p] }
+      else if (rest ~ /^set_parent\(nil\)/) parent[k] = ""
+      else if (rest ~ /^set_min_size\(/) { s = rest; sub(/^set_min_size\(/, "", s); sub(/\)$/, "", s); gsub(/ /, "", s); min[k] = s }
+      else if (rest ~ /^set_max_size\(/) { s = rest; sub(/^set_max_size\(/, "", s); sub(/\)$/, "", s); gsub(/ /, "", s); max[k] = s }
+    }
+    END { for (k = 1; k <= n; k++) printf "%s|%s|%s|%s\n", title[k], (parent[k] != "" ? title[parent[k]] : ""), min[k], max[k] }'
+}
 
-file=Zelumo.Rnk
-[ -f "$file" ] || fail "no ranking file"
-[ "$(tr -cd '\n' <"$file" | wc -c)" -eq 90 ] || fail "not 90 lines"
-grep -c $'\r$' "$file" | grep -qx 90 || fail "a line without CR LF"
-line() { sed -n "$(($1 + 1))p" "$file" | tr -d '\r'; }
-time_text=$(line 0)
-[[ $time_text =~ ^[0-9]{3}$ ]] || fail "time text '$time_text'"
-awk -v s="$((10#$time_text))" -v e="$elapsed" 'BEGIN { exit !(s <= e) }' ||
-  fail "time $time_text for $elapsed s of play"
-[ "$(line 1)" = "$(printf '%s' "山田太郎" | iconv -f UTF-8 -t CP932)" ] || fail "name: $(line 1 | od -c | head -2)"
-[ "$(line 2)" = "2026/12/14" ] || fail "date: $(line 2)"
-echo "e2e wayland: passed (${#moves[@]} moves, time $time_text, first place on Easy)"
+# play_under NAME: the whole game under that compositor; returns 77 with
+# the reason printed if the compositor cannot start here.
+play_under() {
+  local name=$1 work log
+  work=$(scratch)
+  log=$work/$name.log
+  "start_$name" "$log" >"$work/reason" || { echo "SKIP: $name: $(cat "$work/reason")"; stop_compositor; return 77; }
+  cd "$work"
+  # No sound server: the beep must not start one (it falls back silently
+  # here). WAYLAND_DEBUG makes the client library log the requests.
+  (
+    export WAYLAND_DISPLAY=$display QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+      PULSE_SERVER=unix:/nonexistent WAYLAND_DEBUG=client
+    fake_clock "$when" "$program"
+  ) 2>"$work/stderr" &
+  pid=$!
+
+  local start elapsed
+  start=$(date +%s.%N)
+  $python "$here/../a11y/atspi.py" play "${moves[@]}" || fail "$name: playing: $(tail -n 5 "$work/stderr")"
+  $python "$here/../a11y/atspi.py" result "山田太郎" || fail "$name: the result dialog: $(tail -n 5 "$work/stderr")"
+  elapsed=$(awk -v a="$(date +%s.%N)" -v b="$start" 'BEGIN { printf "%.2f", a - b }')
+
+  # What ran: Qt's wayland platform, and no X11 platform code at all.
+  local maps
+  maps=$(cat "/proc/$pid/maps")
+  grep -q 'libqwayland' <<<"$maps" || fail "$name: the wayland platform plugin is not loaded"
+  ! grep -qE 'libqxcb|libQt6XcbQpa' <<<"$maps" || fail "$name: the X11 platform plugin was loaded"
+  tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^DISPLAY=' && fail "$name: DISPLAY reached the program"
+  echo "ok: $name: the game runs on Qt's wayland platform; no X11 platform code, no DISPLAY"
+
+  # The other two dialogs, each closed by its OK button.
+  $python "$here/../a11y/atspi.py" open About >/dev/null || fail "$name: Help > About"
+  $python "$here/../a11y/atspi.py" ok "ﾊﾞｰｼﾞｮﾝ情報" >/dev/null || fail "$name: the About box"
+  $python "$here/../a11y/atspi.py" open Score >/dev/null || fail "$name: Option > Score"
+  $python "$here/../a11y/atspi.py" ok "High Score [Level Easy]" >/dev/null || fail "$name: the high-score window"
+
+  $python "$here/../a11y/atspi.py" menu Quit >/dev/null || fail "$name: Game > Quit"
+  local code=0
+  wait_end "$pid" 10 || code=$?
+  [ "$code" -eq 0 ] || fail "$name: exit code $code: $(tail -n 5 "$work/stderr")"
+  pid=
+  # Beside the client library's log and what Qt logs of the test's own
+  # AT-SPI client's questions (own_output):
+  local printed
+  printed=$(own_output "$work/stderr" | grep -Ev '^\[ *[0-9]+\.[0-9]+\] ' || true)
+  [ -z "$printed" ] || fail "$name: the program printed: $printed"
+  echo "ok: $name: the game ended with code 0 and printed nothing"
+
+  # What the compositor was asked.
+  local asked main title
+  asked=$(requests "$work/stderr")
+  sed "s/^/  $name: title|parent|min|max: /" <<<"$asked"
+  main=$(grep '^Zelumo|' <<<"$asked" | head -n1)
+  [ -n "$main" ] || fail "$name: no toplevel titled Zelumo in the protocol log"
+  IFS='|' read -r _ _ min max <<<"$main"
+  [ -n "$min" ] && [ "$min" = "$max" ] && [ "$min" != 0,0 ] ||
+    fail "$name: the main window is not of one fixed size (min $min, max $max)"
+  for title in "(^v^)/ Congratulations!" "ﾊﾞｰｼﾞｮﾝ情報" "High Score [Level Easy]"; do
+    awk -F'|' -v t="$title" '$1 == t && $2 == "Zelumo" { found = 1 } END { exit !found }' <<<"$asked" ||
+      fail "$name: $title does not name the main window as its parent: $(grep -F "$title" <<<"$asked" || echo 'no such toplevel')"
+  done
+  echo "ok: $name: the main window is of one size ($min); every dialog names it as its parent"
+
+  stop_compositor
+  local file=Zelumo.Rnk
+  [ -f "$file" ] || fail "$name: no ranking file"
+  [ "$(tr -cd '\n' <"$file" | wc -c)" -eq 90 ] || fail "$name: not 90 lines"
+  grep -c $'\r$' "$file" | grep -qx 90 || fail "$name: a line without CR LF"
+  line() { sed -n "$(($1 + 1))p" "$file" | tr -d '\r'; }
+  local time_text
+  time_text=$(line 0)
+  [[ $time_text =~ ^[0-9]{3}$ ]] || fail "$name: time text '$time_text'"
+  awk -v s="$((10#$time_text))" -v e="$elapsed" 'BEGIN { exit !(s <= e) }' ||
+    fail "$name: time $time_text for $elapsed s of play"
+  [ "$(line 1)" = "$(printf '%s' "山田太郎" | iconv -f UTF-8 -t CP932)" ] || fail "$name: name: $(line 1 | od -c | head -2)"
+  [ "$(line 2)" = "2026/12/14" ] || fail "$name: date: $(line 2)"
+  echo "e2e wayland: $name passed (${#moves[@]} moves, time $time_text, first place on Easy)"
+}
+
+# One compositor a run of this script, so that each has its own clean-up.
+if [ -n "${ZELUMO_COMPOSITOR:-}" ]; then
+  play_under "$ZELUMO_COMPOSITOR"
+  exit 0
+fi
+passed=()
+for name in ${ZELUMO_COMPOSITORS:-weston mutter kwin sway}; do
+  code=0
+  ZELUMO_COMPOSITOR=$name bash "$0" "$@" || code=$?
+  [ "$code" -eq 0 ] && passed+=("$name")
+  [ "$code" -eq 0 ] || [ "$code" -eq 77 ] || exit "$code"
+done
+[ ${#passed[@]} -gt 0 ] || { echo "SKIP: no Wayland compositor could start here"; exit 77; }
+echo "e2e wayland: passed under ${passed[*]}"

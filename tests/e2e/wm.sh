@@ -98,6 +98,8 @@ placed() {
   echo "$1: frame ${FW}x$FH at $FX,$FY; shown $wait ms after it was created"
 }
 
+moved_aside() { frame_of "$win"; [ "$FX" -lt 100 ] && [ "$FY" -lt 100 ]; }
+
 # keys ID KEY...: the keys to the focused window, as a keyboard's.
 keys() {
   local id=$1
@@ -153,6 +155,10 @@ start() {
 start
 placed main "$win"
 shot "wm-$manager-main"
+# The player moves the game aside: nothing of ours stands at the centre
+# any more to cover what the program maps there.
+xdotool windowmove "$win" 40 40
+wait_for 2 moved_aside || fail "the main window did not move aside"
 
 # The Read Me: outer 501 x 285 with the manager's frame, centred.
 keys "$win" alt+h r
@@ -230,4 +236,25 @@ shot "wm-$manager-result"
 blocked "$result" "the result dialog"
 keys "$result" Return
 gone 'Congratulations'
+
+# No stand-in was ever seen: no small window a manager mapped on the root
+# for a client (a stand-in's frame, or the stand-in itself, unframed) came
+# into sight, as the server told it in its events, however briefly it was
+# there. The menus' popups are wider than that.
+# (The manager's own windows that were there before the log began are not
+# counted: they are never mapped in it.)
+small() {
+  awk -v kind="$1" '$1 == "mapped" { mapped[$2] = 1 }
+    $1 == kind && mapped[$2] && $5 < 100 && $6 < 100 { print $2, $3 "," $4, $5 "x" $6 }' "$events"
+}
+stand_ins=$(small mapped)
+echo "small windows mapped:" ${stand_ins:-none}
+# Under fluxbox, which tells frames only once a window is mapped, the log
+# must have caught its stand-ins, out of sight. (KWin maps small windows of
+# its own, at the origin among others, that a size cannot tell apart.)
+if [ "$manager" = fluxbox ]; then
+  seen=$(small seen)
+  [ -z "$seen" ] || fail "a stand-in came into sight under $manager: $seen"
+  [ -n "$stand_ins" ] || fail "no stand-in was mapped under fluxbox"
+fi
 echo "PASS: every window centred under $manager at once${panel:+, with a panel}"
