@@ -6,13 +6,13 @@
 
 #include "forms/AppIcon.h"
 #include "forms/main/Zelumo_U.h"
-#include "platform/Display.h"
-#include "platform/ErrorBox.h"
-#include "platform/Files.h"
-#include "platform/Fonts.h"
-#include "platform/Signals.h"
-#include "platform/Style.h"
-#include "platform/WindowPlacement.h"
+#include "platform/core/Display.h"
+#include "platform/core/Files.h"
+#include "platform/core/Signals.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Style.h"
+#include "platform/ui/WindowPlacement.h"
 #include "session/Session.h"
 
 namespace {

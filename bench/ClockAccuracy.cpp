@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "forms/main/Zelumo_U.h"
-#include "platform/Fonts.h"
+#include "platform/ui/Fonts.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
         if (std::abs(late) > std::abs(worst)) worst = late;
     }
     const double error = (total - expected) / expected * 100.0;
-    std::printf("ticks=%d length_ms=%.2f expected_ms=%.0f error=%+.4f%% worst_tick_offset_ms=%+.2f caption=%s\n", ticks, total,
-                expected, error, worst, qPrintable(form.TimeCaption()));
+    std::printf("ticks=%d length_ms=%.2f expected_ms=%.0f error=%+.4f%% worst_tick_offset_ms=%+.2f caption=%s\n", ticks,
+                total, expected, error, worst, qPrintable(form.TimeCaption()));
     std::printf("target |error| <= 0.1%%: %s\n", std::abs(error) <= 0.1 ? "met" : "MISSED");
     MainForm = nullptr;
     return 0;

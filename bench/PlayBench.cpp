@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "forms/main/Zelumo_U.h"
-#include "platform/Fonts.h"
+#include "platform/ui/Fonts.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "forms/AppIcon.h"
 #include "forms/dialogs/Read.h"
 #include "forms/main/Zelumo_U.h"
-#include "platform/Fonts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/WindowPlacement.h"
 
 int main(int argc, char** argv) {
     QElapsedTimer t;

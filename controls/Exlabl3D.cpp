@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/DrawText.h"
+#include "platform/ui/DrawText.h"
 
 using namespace platform;
 

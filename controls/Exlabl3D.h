@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/CustomLabel.h"
+#include "platform/ui/CustomLabel.h"
 
 enum TStyle3D : std::uint8_t { bsLowered = 0, bsRaised = 1 };
 enum TLabelType : std::uint8_t { lbRectangle = 0, lbCircle = 1, lbRoundRect = 2 };

@@ -91,8 +91,10 @@ private:
         if (drawings_[i].isNull()) {
             const int side = kProgramIconSizes[i];
             if (side > kBaseSide && side % kBaseSide == 0)
-                drawings_[i] = QPixmap::fromImage(
-                    Drawing(IndexOf(kBaseSide)).toImage().scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+                drawings_[i] =
+                    QPixmap::fromImage(Drawing(IndexOf(kBaseSide))
+                                           .toImage()
+                                           .scaled(side, side, Qt::IgnoreAspectRatio, Qt::FastTransformation));
             else
                 drawings_[i] = QPixmap::fromImage(ReadPng(QStringLiteral(":/icons/zelumo-%1.png").arg(side)));
         }

@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "game/Texts.h"
-#include "platform/Errors.h"
-#include "platform/NumbersAndDates.h"
-#include "platform/StringList.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumbersAndDates.h"
+#include "platform/core/StringList.h"
 
 namespace scores {
 
@@ -14,17 +14,13 @@ namespace {
 
 constexpr int kLines = kLevels * kPlaces * 3;
 
-std::string& Field(rnk& entry, int field) {
-    return field == 0 ? entry.Time : field == 1 ? entry.Name : entry.Date;
-}
+std::string& Field(rnk& entry, int field) { return field == 0 ? entry.Time : field == 1 ? entry.Name : entry.Date; }
 
 const std::string& Field(const rnk& entry, int field) {
     return field == 0 ? entry.Time : field == 1 ? entry.Name : entry.Date;
 }
 
-[[noreturn]] void CannotOpen(const std::string& name) {
-    throw platform::EFOpenError("ﾌｧｲﾙ " + name + " は開けません");
-}
+[[noreturn]] void CannotOpen(const std::string& name) { throw platform::EFOpenError("ﾌｧｲﾙ " + name + " は開けません"); }
 [[noreturn]] void CannotCreate(const std::string& name) {
     throw platform::EFCreateError("ﾌｧｲﾙ " + name + " を作成できません");
 }
@@ -71,8 +67,8 @@ std::string Fingerprint(const platform::FileRead& file) {
                                                   QCryptographicHash::Sha256)
                              .toHex()
                              .toStdString();
-    return "other:" + std::to_string(file.device) + ":" + std::to_string(file.inode) + ":" +
-           std::to_string(file.size) + ":" + std::to_string(file.modifiedNs) + ":" + std::to_string(file.mode);
+    return "other:" + std::to_string(file.device) + ":" + std::to_string(file.inode) + ":" + std::to_string(file.size) +
+           ":" + std::to_string(file.modifiedNs) + ":" + std::to_string(file.mode);
 }
 
 // Cuts a field to kMaxNameLength characters, a double-byte character of

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 
 // The ten best clear times of each level and the file that keeps them.
 // No windows here; the fields are code page 932 bytes as the file holds them.

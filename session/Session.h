@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/Puzzle.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "scores/Ranking.h"
 
 // One run of the game without its windows: the puzzle, the ranking table

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "forms/AppIcon.h"
-#include "platform/Buttons.h"
-#include "platform/Fonts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/WindowPlacement.h"
 
 using namespace platform;
 
@@ -18,8 +18,8 @@ namespace {
 constexpr TColor kBoxColor = RGBColor(182, 254, 198);
 constexpr TColor kPanelColor = RGBColor(255, 217, 236);
 
-TCustomLabel* MakeLabel(QWidget* parent, const QString& caption, TColor color, int pixelHeight, bool bold,
-                        bool italic, QRect place) {
+TCustomLabel* MakeLabel(QWidget* parent, const QString& caption, TColor color, int pixelHeight, bool bold, bool italic,
+                        QRect place) {
     auto* label = new TCustomLabel(parent);
     label->setGeometry(place);
     label->SetColor(kPanelColor);
@@ -56,8 +56,7 @@ TAboutBox::TAboutBox(QWidget* owner)
 
     ProductName = MakeLabel(Panel1, QStringLiteral("Zelumo"), clRed, 20, true, false, {50, 10, 58, 20});
     Version = MakeLabel(Panel1, QStringLiteral("Version 1.00"), clBlack, 12, false, false, {72, 30, 63, 12});
-    Copyright = MakeLabel(Panel1, QStringLiteral("Copyright (C) 1998"), clBlack, 12, false, true,
-                          {8, 64, 132, 12});
+    Copyright = MakeLabel(Panel1, QStringLiteral("Copyright (C) 1998"), clBlack, 12, false, true, {8, 64, 132, 12});
     Comments = MakeLabel(Panel1, QStringLiteral("Nuvrak Software"), clBlack, 12, false, true, {8, 48, 66, 12});
     // Wrapping goes on last: the caption has sized the label by then, so it
     // stays on one line even in a face wider than the layout's.

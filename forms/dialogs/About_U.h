@@ -1,8 +1,8 @@
 #pragma once
 #include <QDialog>
 
-#include "platform/CustomLabel.h"
-#include "platform/Panels.h"
+#include "platform/ui/CustomLabel.h"
+#include "platform/ui/Panels.h"
 
 class QLabel;
 class QPushButton;

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/Ansi.h"
-#include "platform/Buttons.h"
-#include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/core/Ansi.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/WindowPlacement.h"
 #include "scores/Ranking.h"
 
 using namespace platform;

@@ -4,9 +4,9 @@
 #include <QVBoxLayout>
 
 #include "forms/dialogs/ReadMeText.h"
-#include "platform/Colors.h"
-#include "platform/Fonts.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/Colors.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/WindowPlacement.h"
 
 using namespace platform;
 

@@ -4,8 +4,8 @@
 
 #include <QScopeGuard>
 
-#include "platform/Beep.h"
-#include "platform/WindowPlacement.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/WindowPlacement.h"
 
 // A modal box's whole life: made, stored in its global reference, put over
 // the main window where only the compositor places windows, a beep, shown

@@ -6,11 +6,11 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
-#include "platform/Ansi.h"
-#include "platform/Buttons.h"
-#include "platform/Fonts.h"
-#include "platform/Grids.h"
-#include "platform/WindowPlacement.h"
+#include "platform/core/Ansi.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/WindowPlacement.h"
 #include "scores/Ranking.h"
 
 using namespace platform;

@@ -100,7 +100,8 @@ void BoardKeys::Leave(bool forward) {
 
 bool BoardKeys::Key(QKeyEvent* key) {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && !(mods & (Qt::ControlModifier | Qt::AltModifier)))) {
+    if (key->key() == Qt::Key_Backtab ||
+        (key->key() == Qt::Key_Tab && !(mods & (Qt::ControlModifier | Qt::AltModifier)))) {
         // Focused by the window's activation alone, the board shows no
         // frame yet: for the player the first Tab enters it.
         if (!keyboard_) {
@@ -141,8 +142,7 @@ bool BoardKeys::Key(QKeyEvent* key) {
 
 bool BoardKeys::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return Key(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: return Key(static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) keyboard_ = true;

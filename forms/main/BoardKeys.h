@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPoint>
 
-#include "platform/Panels.h"
+#include "platform/ui/Panels.h"
 
 // The board from the keyboard. The board is one tab stop; inside it the
 // focus is on a square, tile or empty, and the arrow keys move it square by

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "controls/Exlabl3D.h"
-#include "platform/Panels.h"
+#include "platform/ui/Panels.h"
 
 using namespace platform;
 
@@ -80,7 +80,10 @@ struct LabelProbe {
     QRect Boxes(const QFont& font, const QString& caption) const {
         const QFontMetrics fm(font);
         const int x = (probe.width() - 2 * kMargin - fm.horizontalAdvance(caption)) / 2;
-        const int shift = !probe.Enabled() ? 1 : !probe.Font3D() ? 0 : probe.Style3D() == bsLowered ? probe.FontDepth() : -probe.FontDepth();
+        const int shift = !probe.Enabled()               ? 1
+                          : !probe.Font3D()              ? 0
+                          : probe.Style3D() == bsLowered ? probe.FontDepth()
+                                                         : -probe.FontDepth();
         const QRect box = fm.boundingRect(caption);
         return QRect(QPoint(x + box.left() + std::min(0, shift), 0), QPoint(x + box.right() + std::max(0, shift), 0));
     }
@@ -164,17 +167,19 @@ QRect TileInk(const TPanel& tile, const QFont& font, const QString& caption) {
 
 QFont FitLabel(const TExLabel& label, const QStringList& captions) {
     LabelProbe probe(label);
-    return Fit(label.Font(), 0, label.width() - 1, captions,
-               [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); },
-               [&probe](const QFont& f, const QString& caption) { return probe.Boxes(f, caption); });
+    return Fit(
+        label.Font(), 0, label.width() - 1, captions,
+        [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); },
+        [&probe](const QFont& f, const QString& caption) { return probe.Boxes(f, caption); });
 }
 
 QFont FitTile(const TPanel& tile, const QStringList& captions) {
     TileProbe probe(tile);
     // Inside the tile's bevel.
-    return Fit(tile.font(), 1, tile.width() - 2, captions,
-               [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); },
-               [&probe](const QFont& f, const QString& caption) { return probe.Boxes(f, caption); });
+    return Fit(
+        tile.font(), 1, tile.width() - 2, captions,
+        [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); },
+        [&probe](const QFont& f, const QString& caption) { return probe.Boxes(f, caption); });
 }
 
 }  // namespace captionfit

@@ -17,9 +17,9 @@
 #include "forms/main/TilePlaces.h"
 #include "game/Shuffle.h"
 #include "game/Texts.h"
-#include "platform/Beep.h"
-#include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Fonts.h"
 
 #include <ctime>
 
@@ -152,10 +152,12 @@ void TMainForm::BuildBoard(QWidget* client) {
         tile->setObjectName(QStringLiteral("Panel%1").arg(n));
         tile->setFont(tileFont);
         tile->SetCaption(QString::number(n));
-        tile->setGeometry(QRect(tileplaces::PlaceOf(game::HomeOf(n)), QSize(tileplaces::TileSide, tileplaces::TileSide)));
+        tile->setGeometry(
+            QRect(tileplaces::PlaceOf(game::HomeOf(n)), QSize(tileplaces::TileSide, tileplaces::TileSide)));
         Tiles[n] = tile;
     }
-    const QFont fitted = captionfit::FitTile(*Tiles[15], captionfit::Runs(2) << QStringLiteral("!") << QStringLiteral("?"));
+    const QFont fitted =
+        captionfit::FitTile(*Tiles[15], captionfit::Runs(2) << QStringLiteral("!") << QStringLiteral("?"));
     for (int n = 1; n <= 15; ++n) Tiles[n]->setFont(fitted);
     new BoardKeys(Panel, tileplaces::TileSide);
 }

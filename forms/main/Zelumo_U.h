@@ -10,8 +10,8 @@
 #include "controls/Exlabl3D.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
-#include "platform/Panels.h"
-#include "platform/Timer.h"
+#include "platform/ui/Panels.h"
+#include "platform/ui/Timer.h"
 #include "scores/Ranking.h"
 #include "session/Session.h"
 

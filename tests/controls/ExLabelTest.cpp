@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "controls/Exlabl3D.h"
-#include "platform/Fonts.h"
+#include "platform/ui/Fonts.h"
 #include "support/Barriers.h"
 
 using namespace platform;
@@ -182,7 +182,8 @@ TEST(ExLabel, BackCopyStandsAtItsShift) {
         s.label->SetBackFont(ToColor(kBack));
         s.label->SetStyle3D(c.style);
         s.label->SetFontDepth(std::uint8_t(c.depth));
-        EXPECT_EQ(s.Shot(), Compose(flat, c.shift, kBack, kFace, kFill)) << "depth " << c.depth << " style " << int(c.style);
+        EXPECT_EQ(s.Shot(), Compose(flat, c.shift, kBack, kFace, kFill))
+            << "depth " << c.depth << " style " << int(c.style);
     }
 }
 
@@ -253,7 +254,7 @@ TEST(ExLabel, ShapesAndOutline) {
             EXPECT_EQ(img.pixel(p), c.corner) << p.x() << "," << p.y();
         EXPECT_EQ(img.pixel(w / 2, 0), c.edge);
         EXPECT_EQ(img.pixel(w / 2, h - 1), c.edge);
-        EXPECT_EQ(img.pixel(w / 2, h / 2), kFill);  // empty caption: no text
+        EXPECT_EQ(img.pixel(w / 2, h / 2), kFill);                 // empty caption: no text
         EXPECT_EQ(s.Parent().pixel(20 + w, 20 + h / 2), kParent);  // nothing past the label
     }
 }

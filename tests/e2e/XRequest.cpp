@@ -53,7 +53,7 @@ namespace {
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     auto cookie = xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(c, cookie, nullptr),
-                                                                          &std::free);
+                                                                         &std::free);
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
@@ -95,8 +95,8 @@ int Clipboard(xcb_connection_t* c, xcb_screen_t* screen, const char* selection) 
         auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(ev.get());
         if (notify->property == XCB_ATOM_NONE) return 2;  // nobody owns it, or no text
         auto cookie = xcb_get_property(c, 1, me, into, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20);
-        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
-                                                                               &std::free);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(c, cookie, nullptr), &std::free);
         if (!reply) return 1;
         std::fwrite(xcb_get_property_value(reply.get()), 1, std::size_t(xcb_get_property_value_length(reply.get())),
                     stdout);
@@ -217,8 +217,8 @@ public:
             auto* e = reinterpret_cast<xcb_create_notify_event_t*>(raw);
             if (e->parent != root) return;
             Remove(e->window);  // one the first look at the tree found already
-            stack_.push_back(Top{e->window, e->x, e->y, e->width + 2 * e->border_width,
-                                 e->height + 2 * e->border_width});
+            stack_.push_back(
+                Top{e->window, e->x, e->y, e->width + 2 * e->border_width, e->height + 2 * e->border_width});
         } else if (type == XCB_DESTROY_NOTIFY) {
             auto* e = reinterpret_cast<xcb_destroy_notify_event_t*>(raw);
             if (e->event != root) return;
@@ -232,8 +232,8 @@ public:
             top.width = e->width + 2 * e->border_width;
             top.height = e->height + 2 * e->border_width;
             Remove(e->window);
-            auto above = std::find_if(stack_.begin(), stack_.end(),
-                                      [e](const Top& t) { return t.window == e->above_sibling; });
+            auto above =
+                std::find_if(stack_.begin(), stack_.end(), [e](const Top& t) { return t.window == e->above_sibling; });
             stack_.insert(above == stack_.end() ? stack_.begin() : above + 1, top);
         } else if (type == XCB_CIRCULATE_NOTIFY) {
             auto* e = reinterpret_cast<xcb_circulate_notify_event_t*>(raw);
@@ -247,8 +247,7 @@ public:
             if (!top) return;
             top->mapped = type == XCB_MAP_NOTIFY;
             if (top->mapped)
-                std::printf("mapped 0x%x %d %d %d %d %.1f\n", top->window, top->x, top->y, top->width, top->height,
-                            ms);
+                std::printf("mapped 0x%x %d %d %d %d %.1f\n", top->window, top->x, top->y, top->width, top->height, ms);
         } else if (type == XCB_REPARENT_NOTIFY) {
             // Taken into a frame, or given back to the root (unmapped, on top).
             auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(raw);

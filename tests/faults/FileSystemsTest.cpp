@@ -17,8 +17,8 @@
 
 #include <QTemporaryDir>
 
-#include "platform/Errors.h"
-#include "platform/Files.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Files.h"
 #include "scores/Ranking.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 #include "scores/Ranking.h"
 #include "support/Child.h"
 #include "support/FileSizeLimit.h"
@@ -172,7 +172,8 @@ TEST_F(SaveFaults, KilledAtRandomMomentsLeavesOneWholeTable) {
     // How long one save takes here, to spread the kills over several.
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) scores::SaveRanking(i % 2 ? a : b, Path("ref/Zelumo.Rnk"));
-    const auto perSave = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 5;
+    const auto perSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0) / 5;
     std::mt19937 random(20261214);
     std::uniform_int_distribution<long> delay(0, 300 + 6 * perSave.count());
 
@@ -227,11 +228,10 @@ TEST_F(SaveFaults, AFailingFsyncInPlacePutsBackTheWholeOldFile) {
     ASSERT_LT(BytesOf(newTable).size(), oldBytes.size());
     WriteBytes(Path("Zelumo.Rnk"), oldBytes);
     ASSERT_EQ(::link(Path("Zelumo.Rnk").toLocal8Bit().constData(), Path("second").toLocal8Bit().constData()), 0);
-    const int outcome =
-        testsupport::RunTraced(20, {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=1"}, [&] {
-            return SaveOutcome(newTable);
-        });
-    if (outcome == testsupport::kNoTracer) GTEST_SKIP() << "strace cannot trace a child here (not installed, or ptrace refused)";
+    const int outcome = testsupport::RunTraced(20, {"-e", "trace=fsync", "-e", "inject=fsync:error=EIO:when=1"},
+                                               [&] { return SaveOutcome(newTable); });
+    if (outcome == testsupport::kNoTracer)
+        GTEST_SKIP() << "strace cannot trace a child here (not installed, or ptrace refused)";
     EXPECT_EQ(outcome, kWriteError);
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), oldBytes);
     EXPECT_EQ(ReadBytes(Path("second")), oldBytes);

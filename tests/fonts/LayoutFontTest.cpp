@@ -8,7 +8,7 @@
 #include <QFontInfo>
 #include <QStringList>
 
-#include "platform/Fonts.h"
+#include "platform/ui/Fonts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QFontInfo>
 #include <QImage>
 
-#include "platform/Fonts.h"
+#include "platform/ui/Fonts.h"
 #include "support/MainFormFixture.h"
 
 namespace {
@@ -45,8 +45,7 @@ TEST_F(NoJapaneseFont, TheWindowStartsAndDrawsItsTexts) {
         for (QChar c : QStringLiteral("0123456789Rest:Time!?")) EXPECT_TRUE(fm.inFont(c)) << QString(c).toStdString();
     }
     // Tile captions are painted: a tile holds dark glyph pixels on its face.
-    for (int n = 1; n <= 15; ++n)
-        EXPECT_GT(DarkPixels(shot, &form, form.Tile(n)), 20) << "tile " << n;
+    for (int n = 1; n <= 15; ++n) EXPECT_GT(DarkPixels(shot, &form, form.Tile(n)), 20) << "tile " << n;
 }
 
 }  // namespace

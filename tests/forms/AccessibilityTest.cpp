@@ -21,8 +21,8 @@
 #include "forms/dialogs/Read.h"
 #include "forms/dialogs/ReadMeText.h"
 #include "forms/dialogs/Score_U.h"
-#include "platform/CustomLabel.h"
-#include "platform/Grids.h"
+#include "platform/ui/CustomLabel.h"
+#include "platform/ui/Grids.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
 
@@ -77,7 +77,8 @@ private:
     };
     static void Handle(QAccessibleEvent* event) {
         QVariant value;
-        if (event->type() == QAccessible::ValueChanged) value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
+        if (event->type() == QAccessible::ValueChanged)
+            value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
         log_->events_.push_back({event->object(), event->type(), value});
     }
     static inline EventLog* log_ = nullptr;
@@ -89,14 +90,14 @@ private:
 // test_accessibility_bus runs these tests on one. Qt learns that the bus
 // listens from replies that come a moment after start-up (seconds on a
 // loaded machine).
-#define REQUIRE_ACTIVE_ACCESSIBILITY()                                                              \
-    do {                                                                                            \
-        if (qEnvironmentVariableIsSet("ZELUMO_A11Y_BUS")) {                                         \
-            if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000))                    \
-                FAIL() << "accessibility is not active on the bus";                                 \
-        } else if (!QAccessible::isActive()) {                                                      \
+#define REQUIRE_ACTIVE_ACCESSIBILITY()                                                                            \
+    do {                                                                                                          \
+        if (qEnvironmentVariableIsSet("ZELUMO_A11Y_BUS")) {                                                       \
+            if (!QTest::qWaitFor([] { return QAccessible::isActive(); }, 20000))                                  \
+                FAIL() << "accessibility is not active on the bus";                                               \
+        } else if (!QAccessible::isActive()) {                                                                    \
             GTEST_SKIP() << "no accessibility bus here, so Qt sends no events; test_accessibility_bus runs this"; \
-        }                                                                                           \
+        }                                                                                                         \
     } while (false)
 
 class Accessibility : public MainFormFixture {

@@ -107,9 +107,9 @@ TEST_F(BoardKeysTest, ArrowsMoveTheFocusNotTheTiles) {
         int col, row;
     };
     const Step steps[] = {
-        {Qt::Key_Left, 1, 1},  {Qt::Key_Up, 1, 1},    // edges hold
+        {Qt::Key_Left, 1, 1},  {Qt::Key_Up, 1, 1},  // edges hold
         {Qt::Key_Right, 2, 1}, {Qt::Key_Right, 3, 1}, {Qt::Key_Right, 4, 1}, {Qt::Key_Right, 4, 1},
-        {Qt::Key_Down, 4, 2},  {Qt::Key_Down, 4, 3},  {Qt::Key_Down, 4, 4}, {Qt::Key_Down, 4, 4},
+        {Qt::Key_Down, 4, 2},  {Qt::Key_Down, 4, 3},  {Qt::Key_Down, 4, 4},  {Qt::Key_Down, 4, 4},
         {Qt::Key_Left, 3, 4},  {Qt::Key_Up, 3, 3},  // the empty square takes the focus
         {Qt::Key_Left, 2, 3},  {Qt::Key_Up, 2, 2},
     };
@@ -220,8 +220,7 @@ TEST_F(BoardKeysTest, AMousePlayerSeesNoFocusFrame) {
     };
     const auto expectPlain = [&] {
         EXPECT_TRUE(Framed().empty());
-        for (int n = 1; n <= 15; ++n)
-            EXPECT_EQ(Picture(form_->Tile(n)), tileAsAlone(form_->Tile(n))) << "tile " << n;
+        for (int n = 1; n <= 15; ++n) EXPECT_EQ(Picture(form_->Tile(n)), tileAsAlone(form_->Tile(n))) << "tile " << n;
         // The empty square shows the board's colour only.
         const game::Square blank = BlankOf(form_->Cells());
         const QImage board = Picture(form_->Panel);

@@ -13,7 +13,7 @@
 #include <iostream>
 
 #include "forms/main/CaptionFit.h"
-#include "platform/Fonts.h"
+#include "platform/ui/Fonts.h"
 #include "support/MainFormFixture.h"
 
 namespace {
@@ -119,7 +119,8 @@ TEST_F(CaptionInk, TileNumbersInkInsideTheirBevels) {
     // The tile on screen inks the same.
     const QImage shot = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb fill = shot.pixel(24, 2);
-    EXPECT_EQ(PaintedInk(shot, face.adjusted(1, 1, -1, -1), fill), captionfit::TileInk(*tile, tile->font(), tile->Caption()));
+    EXPECT_EQ(PaintedInk(shot, face.adjusted(1, 1, -1, -1), fill),
+              captionfit::TileInk(*tile, tile->font(), tile->Caption()));
 }
 
 // The measure itself: a caption that is cut shows as leaving its control.

@@ -14,7 +14,7 @@
 
 #include "forms/dialogs/About_U.h"
 #include "forms/dialogs/Read.h"
-#include "platform/Colors.h"
+#include "platform/ui/Colors.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
 
@@ -90,7 +90,12 @@ protected:
         for (int i = 0; i < 500 && form_->RestCaption() == QStringLiteral("15"); ++i) {
             const game::Square blank = BlankOf(form_->Cells());
             const int d = int(random() % 4);
-            const int col = blank.col + (d == 0 ? -1 : d == 1 ? 1 : 0), row = blank.row + (d == 2 ? -1 : d == 3 ? 1 : 0);
+            const int col = blank.col + (d == 0   ? -1
+                                         : d == 1 ? 1
+                                                  : 0),
+                      row = blank.row + (d == 2   ? -1
+                                         : d == 3 ? 1
+                                                  : 0);
             const int v = form_->Cells()[col][row];
             if (v >= 1 && v <= 15) ClickTile(v);
         }

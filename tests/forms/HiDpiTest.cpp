@@ -2,8 +2,8 @@
 // bevels twice as thick in device pixels and captions whole inside the faces.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Colors.h"
 #include "support/MainFormFixture.h"
-#include "platform/Colors.h"
 
 namespace {
 

@@ -42,8 +42,10 @@ TEST_F(MainFormTest, LayoutPlacesControlsAsDesigned) {
     EXPECT_EQ(form_->Panel->geometry(), QRect(8, 32, 194, 194));
     EXPECT_EQ(form_->Panel->Color(), platform::clBtnShadow);
     EXPECT_EQ(form_->Bevel1->geometry(), QRect(0, 0, 209, 2));
-    const std::pair<QWidget*, QPoint> labels[] = {
-        {form_->RLabel, {4, 10}}, {form_->RestLabel, {52, 2}}, {form_->TLabel, {109, 10}}, {form_->TimeLabel, {158, 2}}};
+    const std::pair<QWidget*, QPoint> labels[] = {{form_->RLabel, {4, 10}},
+                                                  {form_->RestLabel, {52, 2}},
+                                                  {form_->TLabel, {109, 10}},
+                                                  {form_->TimeLabel, {158, 2}}};
     for (auto [label, place] : labels) EXPECT_EQ(label->pos(), place) << label->objectName().toStdString();
     for (int n = 1; n <= 15; ++n) {
         EXPECT_EQ(form_->Tile(n)->size(), QSize(48, 48));
@@ -56,9 +58,8 @@ TEST_F(MainFormTest, LayoutPlacesControlsAsDesigned) {
 
 TEST_F(MainFormTest, MenuHasItsCaptionsChecksAndShortcut) {
     const std::pair<QAction*, const char*> items[] = {
-        {form_->Reset, "&Reset"}, {form_->Quit, "&Quit"},     {form_->Easy, "&Easy"},
-        {form_->Normal, "&Normal"}, {form_->Hard, "&Hard"},   {form_->Score, "&Score"},
-        {form_->ReadMe, "&Read Me"}, {form_->About, "&About"}};
+        {form_->Reset, "&Reset"}, {form_->Quit, "&Quit"},   {form_->Easy, "&Easy"},      {form_->Normal, "&Normal"},
+        {form_->Hard, "&Hard"},   {form_->Score, "&Score"}, {form_->ReadMe, "&Read Me"}, {form_->About, "&About"}};
     for (auto [action, text] : items) EXPECT_EQ(action->text(), text);
     EXPECT_EQ(form_->Game->title(), "&Game");
     EXPECT_EQ(form_->Option->title(), "&Option");
@@ -70,7 +71,8 @@ TEST_F(MainFormTest, MenuHasItsCaptionsChecksAndShortcut) {
 TEST_F(MainFormTest, ClickingTheNeighbourOfTheBlankSlidesIt) {
     const game::Square blank = BlankOf(form_->Cells());
     // A neighbour of the blank that lies on the board.
-    const game::Square from = blank.col > 1 ? game::Square{blank.col - 1, blank.row} : game::Square{blank.col + 1, blank.row};
+    const game::Square from =
+        blank.col > 1 ? game::Square{blank.col - 1, blank.row} : game::Square{blank.col + 1, blank.row};
     const int n = form_->Cells()[from.col][from.row];
     const QPoint before = form_->Tile(n)->pos();
 
@@ -93,7 +95,8 @@ TEST_F(MainFormTest, ClickingTheNeighbourOfTheBlankSlidesIt) {
 TEST_F(MainFormTest, FirstClickOnATileThatCannotMoveStartsTheClock) {
     const game::Square blank = BlankOf(form_->Cells());
     // A square diagonal to the blank.
-    const game::Square far{blank.col > 1 ? blank.col - 1 : blank.col + 1, blank.row > 1 ? blank.row - 1 : blank.row + 1};
+    const game::Square far{blank.col > 1 ? blank.col - 1 : blank.col + 1,
+                           blank.row > 1 ? blank.row - 1 : blank.row + 1};
     const int n = form_->Cells()[far.col][far.row];
     const game::Board before = form_->Cells();
     const testsupport::BeepCounter beeps;
@@ -175,7 +178,8 @@ TEST_F(MainFormTest, EasyAndHardNeverChangeCaptionsDuringAGame) {
 
 TEST_F(MainFormTest, ClockTicksIntoTheTimeLabel) {
     ClickTile(1);
-    const std::pair<int, const char*> marks[] = {{1, "001"}, {9, "009"}, {10, "010"}, {99, "099"}, {100, "100"}, {999, "999"}};
+    const std::pair<int, const char*> marks[] = {{1, "001"},  {9, "009"},   {10, "010"},
+                                                 {99, "099"}, {100, "100"}, {999, "999"}};
     int ticks = 0;
     for (auto [at, text] : marks) {
         while (ticks < at) {

@@ -72,8 +72,7 @@ TEST(ReadMeText, SectionsInOrder) {
     EXPECT_TRUE(Line(13).contains(QStringLiteral("95")) && Line(13).contains(QStringLiteral("98")) &&
                 Line(13).contains(QStringLiteral("NT")));
     const char* files[] = {"Zelumo.exe：", "Zelumo.txt：", "Zelumo.rnk："};
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(Line(17 + i).trimmed().startsWith(QString::fromUtf8(files[i]))) << files[i];
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Line(17 + i).trimmed().startsWith(QString::fromUtf8(files[i]))) << files[i];
     EXPECT_TRUE(Line(22).contains(QStringLiteral("Zelumo.exe")));
     EXPECT_TRUE(Line(23).contains(QStringLiteral("Option")));
     const char* levels[] = {"Easy", "Normal", "Hard"};

@@ -16,11 +16,11 @@
 #include "forms/dialogs/Msg_U.h"
 #include "forms/dialogs/Score_U.h"
 #include "forms/main/Zelumo_U.h"
-#include "platform/Ansi.h"
-#include "platform/ErrorBox.h"
-#include "platform/Grids.h"
-#include "platform/NumbersAndDates.h"
-#include "platform/StringList.h"
+#include "platform/core/Ansi.h"
+#include "platform/core/NumbersAndDates.h"
+#include "platform/core/StringList.h"
+#include "platform/ui/ErrorBox.h"
+#include "platform/ui/Grids.h"
 #include "support/BeepCounter.h"
 #include "support/DefaultRanking.h"
 #include "support/FileSizeLimit.h"
@@ -302,7 +302,9 @@ TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {
         box->NameEdit->setText(QStringLiteral("a\r\nb") + QChar(0x301C) + QStringLiteral("é\U0001F600"));
         ClickOK(box);
     });
-    EXPECT_EQ(Table()[0][1].Name, "a  b\x81\x60" "e?");
+    EXPECT_EQ(Table()[0][1].Name,
+              "a  b\x81\x60"
+              "e?");
 }
 
 TEST_F(ScoresForms, LongNamesAreCutAtTheNameBoxAndShowInTheScoreboard) {
@@ -352,7 +354,8 @@ TEST_F(ScoresForms, AHugeNameKeptThroughWinsStillLoads) {
     const std::string huge(9 << 20, 'N');
     std::string text;
     for (int l = 0; l < 3; ++l)
-        for (int p = 0; p < 10; ++p) text += DefaultTime(l, p) + "\r\n" + (l + p == 0 ? huge : "x") + "\r\n1998/05/21\r\n";
+        for (int p = 0; p < 10; ++p)
+            text += DefaultTime(l, p) + "\r\n" + (l + p == 0 ? huge : "x") + "\r\n1998/05/21\r\n";
     WriteBytes(Path("Zelumo.Rnk"), text);
     TMainForm& w = Start();
     ASSERT_TRUE(errors.empty());
@@ -553,7 +556,8 @@ TEST_F(ScoresForms, StartWithoutAFileThenCloseWritesTheDefaults) {
     EXPECT_EQ(lines[0], "060");
     EXPECT_EQ(lines[1], "Nuvrak Software");
     EXPECT_EQ(lines[89], platform::DateText());
-    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 28), "060\r\nNuvrak Software\r\n" + platform::DateText().substr(0, 6));
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 28),
+              "060\r\nNuvrak Software\r\n" + platform::DateText().substr(0, 6));
 }
 
 TEST_F(ScoresForms, ShortFileAtStartIsReportedAndTheGameIsStillDealt) {
@@ -677,7 +681,9 @@ TEST_F(ScoresForms, ScoreboardGridIsLaidOutAsDesigned) {
                 sb->resize(c.clientWidth, 273);
                 for (int level = 0; level < 3; ++level) {
                     sb->ScorePage->setCurrentIndex(level);
-                    platform::TStringGrid* g = level == 0 ? sb->ScoreGrid1 : level == 1 ? sb->ScoreGrid2 : sb->ScoreGrid3;
+                    platform::TStringGrid* g = level == 0   ? sb->ScoreGrid1
+                                               : level == 1 ? sb->ScoreGrid2
+                                                            : sb->ScoreGrid3;
                     SCOPED_TRACE(testing::Message() << "width " << c.clientWidth << " level " << level);
                     EXPECT_EQ(g->size(), QSize(c.gridWidth, 213));
                     EXPECT_EQ(g->frameWidth(), 2);

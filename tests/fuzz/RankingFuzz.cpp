@@ -14,9 +14,9 @@
 #include <QFile>
 #include <QString>
 
-#include "platform/Errors.h"
-#include "platform/NumbersAndDates.h"
-#include "platform/StringList.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumbersAndDates.h"
+#include "platform/core/StringList.h"
 #include "scores/Ranking.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QColor>
 
-#include "platform/Colors.h"
+#include "platform/ui/Colors.h"
 
 using platform::ContrastRatio;
 using platform::ReadableOn;
@@ -20,11 +20,11 @@ TEST(Contrast, RatiosAndReadableColours) {
     };
     const QColor dark(64, 64, 64);
     for (const Case& c : {
-             Case{Qt::black, Qt::yellow, false, Qt::black},         // readable: unchanged
+             Case{Qt::black, Qt::yellow, false, Qt::black},              // readable: unchanged
              Case{QColor(238, 238, 236), Qt::yellow, false, Qt::black},  // light text on yellow
-             Case{Qt::black, dark, false, Qt::white},              // dark text on a dark scheme
-             Case{Qt::green, dark, true, Qt::green},               // lime reads on dark as it is
-             Case{Qt::red, dark, true, QColor()},                  // red is lightened
+             Case{Qt::black, dark, false, Qt::white},                    // dark text on a dark scheme
+             Case{Qt::green, dark, true, Qt::green},                     // lime reads on dark as it is
+             Case{Qt::red, dark, true, QColor()},                        // red is lightened
          }) {
         const QColor got = ReadableOn(c.text, c.background, c.keepHue);
         EXPECT_GE(ContrastRatio(got, c.background), 4.5) << c.text.name().toStdString();

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Display.h"
+#include "platform/core/Display.h"
 
 namespace {
 
@@ -103,7 +103,8 @@ public:
                                                             {"{tcp}", std::to_string(tcp_)},
                                                             {"{run}", run_}};
         for (const auto& [key, value] : keys)
-            for (auto at = s.find(key); at != std::string::npos; at = s.find(key)) s.replace(at, std::strlen(key), value);
+            for (auto at = s.find(key); at != std::string::npos; at = s.find(key))
+                s.replace(at, std::strlen(key), value);
         return s;
     }
 

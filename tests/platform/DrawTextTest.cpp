@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/DrawText.h"
-#include "platform/Fonts.h"
+#include "platform/ui/DrawText.h"
+#include "platform/ui/Fonts.h"
 
 using namespace platform;
 
@@ -147,7 +147,9 @@ TEST(DrawText, WordBreaksAtBlanksAndBetweenDoubleByteCharacters) {
     struct Layout {
         QString text;
         int lines;
-    } layouts[] = {{QStringLiteral("foo-bar"), 1}, {QStringLiteral("a/b"), 1}, {QStringLiteral("Rest :"), 2},
+    } layouts[] = {{QStringLiteral("foo-bar"), 1},
+                   {QStringLiteral("a/b"), 1},
+                   {QStringLiteral("Rest :"), 2},
                    {QStringLiteral("山田太郎"), 4}};
     for (const Layout& l : layouts) {
         QRect r(0, 0, 4, 100);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ErrorBox.h"
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
+#include "platform/ui/ErrorBox.h"
 #include "support/NextModal.h"
 
 namespace {

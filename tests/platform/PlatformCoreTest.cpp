@@ -11,10 +11,10 @@
 
 #include <QFile>
 
-#include "platform/Ansi.h"
-#include "platform/Errors.h"
-#include "platform/NumbersAndDates.h"
-#include "platform/StringList.h"
+#include "platform/core/Ansi.h"
+#include "platform/core/Errors.h"
+#include "platform/core/NumbersAndDates.h"
+#include "platform/core/StringList.h"
 #include "support/Child.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
@@ -106,7 +106,8 @@ TEST_F(StringListFile, SaveReplacesALongerFileWhole) {
 
 TEST_F(StringListFile, LoadOfAMissingFileRaisesOpenError) {
     TStringList list;
-    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { list.LoadFromFile("Zelumo.Rnk"); }), "ﾌｧｲﾙ Zelumo.Rnk は開けません");
+    EXPECT_EQ(MessageOf<platform::EFOpenError>([&] { list.LoadFromFile("Zelumo.Rnk"); }),
+              "ﾌｧｲﾙ Zelumo.Rnk は開けません");
 }
 
 TEST_F(StringListFile, WriteFailingPartWayLeavesTheOldFileAndNoTemporary) {
@@ -174,7 +175,8 @@ TEST_F(StringListFile, UnwritableDirectoryAsAnOrdinaryUser) {
     ASSERT_TRUE(QDir(DirPath()).mkdir("ro"));
     const QString file = Path("ro/f.txt");
     WriteBytes(file, "old\r\n");
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOther | QFileDevice::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOther | QFileDevice::ReadOther));
     const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                       QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(DirPath(), open));
@@ -189,14 +191,14 @@ TEST_F(StringListFile, ReadOnlyFileAsAnOrdinaryUser) {
     ASSERT_TRUE(QDir(DirPath()).mkdir("rw"));
     const QString file = Path("rw/f.txt");
     WriteBytes(file, "old\r\n");
-    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                     QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                     QFileDevice::WriteOther | QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(DirPath(), all));
     ASSERT_TRUE(QFile::setPermissions(Path("rw"), all));
     // Owned by root, writable by its owner only: read-only to anyone else.
-    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to an ordinary user";
     EXPECT_EQ(RunUnprivileged([&] { return SaveOutcome(file); }), 1);
     EXPECT_EQ(ReadBytes(file), "old\r\n");

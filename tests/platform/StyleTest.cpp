@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "platform/Style.h"
+#include "platform/ui/Style.h"
 
 namespace {
 

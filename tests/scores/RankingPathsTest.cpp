@@ -37,9 +37,9 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
-#include "platform/Errors.h"
-#include "platform/Files.h"
-#include "platform/StringList.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Files.h"
+#include "platform/core/StringList.h"
 #include "scores/Ranking.h"
 #include "support/Child.h"
 #include "support/DefaultRanking.h"
@@ -937,11 +937,15 @@ TEST(StartFolder, DeeperThanAPathCanSay) {
     const bool rootHadOne = Lstat("/Zelumo.Rnk").st_mode != 0;
 
     EXPECT_EQ(RunIn(root, steps), Outcome(kLoadedFile, kSaved));
-    const platform::FileRead there = platform::ReadFile(platform::Folder::At(root + "/" + [&] {
-        std::string path;
-        for (const std::string& step : steps) path += (path.empty() ? "" : "/") + step;
-        return path;
-    }()), "Zelumo.Rnk");
+    const platform::FileRead there =
+        platform::ReadFile(platform::Folder::At(root + "/" +
+                                                [&] {
+                                                    std::string path;
+                                                    for (const std::string& step : steps)
+                                                        path += (path.empty() ? "" : "/") + step;
+                                                    return path;
+                                                }()),
+                           "Zelumo.Rnk");
     EXPECT_TRUE(there.complete);
     EXPECT_TRUE(HoldsTheResult(there.bytes));
     if (!rootHadOne) {
@@ -986,20 +990,21 @@ TEST_F(TwoCopies, TwoFoldersLinkingToOneFileExcludeEachOther) {
         _exit(0);
     }
     ::close(saving[0]);
-    const int a = testsupport::RunTraced(kChildSeconds, {"-f", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=2000000"},
-                                         [&] {
-                                             scores::RankingStore store(QString::fromStdString(root + "/one/Zelumo.Rnk"));
-                                             scores::RankingTable t;
-                                             store.Load(t, Day);
-                                             store.Enter(t, 0, 0, "001", "A", Day());
-                                             (void)!::write(saving[1], "x", 1);
-                                             store.Save(t);
-                                             return 0;
-                                         });
+    const int a = testsupport::RunTraced(
+        kChildSeconds, {"-f", "-e", "trace=fsync", "-e", "inject=fsync:delay_enter=2000000"}, [&] {
+            scores::RankingStore store(QString::fromStdString(root + "/one/Zelumo.Rnk"));
+            scores::RankingTable t;
+            store.Load(t, Day);
+            store.Enter(t, 0, 0, "001", "A", Day());
+            (void)!::write(saving[1], "x", 1);
+            store.Save(t);
+            return 0;
+        });
     ::close(saving[1]);
     int status = 0;
     ::waitpid(b, &status, 0);
-    if (a == testsupport::kNoTracer) GTEST_SKIP() << "strace cannot trace a child here (not installed, or ptrace refused)";
+    if (a == testsupport::kNoTracer)
+        GTEST_SKIP() << "strace cannot trace a child here (not installed, or ptrace refused)";
     ASSERT_EQ(a, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
@@ -1131,7 +1136,8 @@ TEST_P(RescueHomes, TheTableLandsThere) {
         if (where.empty()) return int(kChildSetUpFailed);
         scores::RankingTable t;
         scores::SetDefaultRanking(t, [] { return std::string("2026/12/14"); });
-        const std::string path = scores::RankingStore(QString::fromStdString(tmp.path().toStdString() + "/Zelumo.Rnk")).Rescue(t);
+        const std::string path =
+            scores::RankingStore(QString::fromStdString(tmp.path().toStdString() + "/Zelumo.Rnk")).Rescue(t);
         if (path.rfind(where + "/Zelumo.Rnk.", 0) != 0) {
             std::cerr << "rescued to '" << path << "', not into " << where << "\n";
             return 1;

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "platform/Errors.h"
-#include "platform/StringList.h"
+#include "platform/core/Errors.h"
+#include "platform/core/StringList.h"
 #include "scores/Ranking.h"
 #include "support/DefaultRanking.h"
 #include "support/FileSizeLimit.h"
@@ -245,8 +245,7 @@ TEST_F(RankingFile, FailedSavesKeepTheOldFile) {
     EXPECT_EQ(ReadBytes(File()), old);
 
     ASSERT_TRUE(QFile::setPermissions(File(), QFileDevice::ReadOwner));
-    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { scores::SaveRanking(t); }),
-              "ﾌｧｲﾙ Zelumo.Rnk を作成できません");
+    EXPECT_EQ(MessageOf<platform::EFCreateError>([&] { scores::SaveRanking(t); }), "ﾌｧｲﾙ Zelumo.Rnk を作成できません");
     EXPECT_EQ(ReadBytes(File()), old);
     EXPECT_EQ(Entries(), QStringList{"Zelumo.Rnk"});
 

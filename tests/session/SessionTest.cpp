@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 
 #include "game/Board.h"
-#include "platform/Files.h"
+#include "platform/core/Files.h"
 #include "session/Session.h"
 
 // The session without any window: the end-of-game table against a real

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "platform/Beep.h"
+#include "platform/ui/Beep.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

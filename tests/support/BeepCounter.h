@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Beep.h"
+#include "platform/ui/Beep.h"
 
 namespace testsupport {
 

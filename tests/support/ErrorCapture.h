@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/Errors.h"
+#include "platform/core/Errors.h"
 
 namespace testsupport {
 

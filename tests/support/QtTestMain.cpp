@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/Fonts.h"
+#include "platform/ui/Fonts.h"
 
 int main(int argc, char** argv) {
     // Listing the cases (ctest's discovery at build time) needs no display.

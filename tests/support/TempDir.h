@@ -36,7 +36,9 @@ protected:
         return std::string(b.constData(), std::size_t(b.size()));
     }
     // Names in the directory, to see that no temporary file was left.
-    QStringList Entries() const { return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList Entries() const {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
 private:
     QTemporaryDir dir_;

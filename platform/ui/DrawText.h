@@ -1,0 +1,41 @@
+#pragma once
+// Not Qt's drawText: its 16 px lines are 18 px apart, not 17, and "000" is 1-2 px wider at 16 and 27 px, resizing the
+// counters.
+#include <QFont>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace platform {
+
+// The text-drawing flags our labels use, with their desktop values.
+constexpr unsigned DT_LEFT = 0x0;
+constexpr unsigned DT_CENTER = 0x1;
+constexpr unsigned DT_RIGHT = 0x2;
+constexpr unsigned DT_WORDBREAK = 0x10;
+constexpr unsigned DT_EXPANDTABS = 0x40;
+constexpr unsigned DT_CALCRECT = 0x400;
+constexpr unsigned DT_NOPREFIX = 0x800;
+
+// The text an accelerator-marked string shows: "&&" is one "&", "&x" is x
+// (underlined: its index in the result goes to underlined), a final lone
+// "&" is nothing.
+QString StripAccelerator(const QString& text, QList<int>* underlined = nullptr);
+
+// Where DT_WORDBREAK may end a line in text: after blanks and between
+// double-byte characters; the text's end is the last entry.
+QList<qsizetype> WordBreaks(const QString& text);
+
+// Lays out text in a rectangle: line breaks, word breaks with DT_WORDBREAK,
+// tab stops every eight average character widths with DT_EXPANDTABS, each
+// line left, centred or right, the first at the top. Without DT_NOPREFIX
+// "&x" underlines x and "&&" draws "&". Draws clipped to rect with the
+// painter's pen; with DT_CALCRECT draws nothing and widens or narrows rect
+// to the text instead (right = left + widest line, bottom = top + height).
+// Returns the height of the laid-out text. painter may be null when only
+// measuring.
+int DrawText(QPainter* painter, const QFont& font, const QString& text, QRect& rect, unsigned flags);
+
+}  // namespace platform
