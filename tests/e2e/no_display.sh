@@ -65,9 +65,16 @@ dir=$(scratch)
 (cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" \
   "$program" 2>"$dir.err") &
 pid=$!
-# Started once it catches SIGTERM (bit 15 of its caught signals).
+# Started once the game itself catches SIGTERM (bit 15 of its caught
+# signals): until the subshell has become the game, the bit is the shell's.
+exe=$(readlink -f "$program")
+caught=0
 for ((i = 0; i < 300; i++)); do
   kill -0 "$pid" 2>/dev/null || fail "offscreen: the game ended at start: $(cat "$dir.err")"
+  if [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" != "$exe" ]; then
+    sleep 0.1
+    continue
+  fi
   caught=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status")
   (((0x$caught >> 14) & 1)) && break
   sleep 0.1

@@ -36,8 +36,8 @@ done
 echo "configured; the summary lists as disabled: $(tr '\n' ' ' <<<"$disabled")"
 
 # The beep and the window placement compile without the headers.
-ninja -C "$out/build" platform/CMakeFiles/zelumo_platform_ui.dir/Beep.cpp.o \
-  platform/CMakeFiles/zelumo_platform_ui.dir/WindowPlacement.cpp.o >"$out/build.log" 2>&1 ||
+ninja -C "$out/build" platform/ui/CMakeFiles/zelumo_platform_ui.dir/Beep.cpp.o \
+  platform/ui/CMakeFiles/zelumo_platform_ui.dir/WindowPlacement.cpp.o >"$out/build.log" 2>&1 ||
   { cat "$out/build.log"; fail "the beep or the window placement does not compile without the optional headers"; }
 echo "Beep.cpp and WindowPlacement.cpp compile without them"
 
