@@ -142,7 +142,9 @@ stop_compositor() {
 # line a toplevel, "title|parent's title|min size|max size", the sizes as
 # last asked.
 requests() {
-  sed -n 's/^\[ *[0-9.]*\] *\({[^}]*} *\)\{0,1\}-> //p' "$1" | awk '
+  # libwayland up to 1.21 names objects interface@id, later ones
+  # interface#id, after a timestamp and maybe a queue's name.
+  sed -n 's/^\[ *[0-9.]*\] .*-> //p' "$1" | sed 's/\([A-Za-z0-9_]\)#\([0-9]\)/\1@\2/g' | awk '
     match($0, /^xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+\)/) {
       id = $0; sub(/.*new id /, "", id); sub(/\).*/, "", id)
       n++; current[id] = n; order[n] = n
