@@ -33,9 +33,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 # the questions this test's own AT-SPI client asks it: Qt 6.8 of each about
 # an object already gone (a closed dialog or menu the client still holds),
 # Qt 6.11 of a newer client's asking for a bus of the program's own
-# (GetApplicationBusAddress, which Qt doesn't offer).
+# (GetApplicationBusAddress, which Qt doesn't offer); and Qt 6.8 of a text
+# input's focus taken from a surface already gone (under mutter).
 own_output() {
-  grep -v -E '^qt\.accessibility\.atspi: (Could not find accessible on path: |AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress")' "$1" || true
+  grep -v -E '^qt\.accessibility\.atspi: (Could not find accessible on path: |AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress")|^qt\.qpa\.wayland\.textinput: .*Got leave event for surface 0x0' "$1" || true
 }
 
 export XDG_RUNTIME_DIR
