@@ -255,6 +255,8 @@ echo "small windows mapped:" ${stand_ins:-none}
 if [ "$manager" = fluxbox ]; then
   seen=$(small seen)
   [ -z "$seen" ] || fail "a stand-in came into sight under $manager: $seen"
-  [ -n "$stand_ins" ] || fail "no stand-in was mapped under fluxbox"
+  # Where fluxbox and Qt settle the frame before the first map (Debian 13),
+  # no stand-in is made at all, and so none can be seen.
+  [ -n "$stand_ins" ] || echo "note: no stand-in was needed under $manager here: every frame was known before mapping"
 fi
 echo "PASS: every window centred under $manager at once${panel:+, with a panel}"
