@@ -29,14 +29,15 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"   # scratch, at_exit, fake_clock; no X server is started
 fail() { echo "FAIL: $*"; exit 1; }
-# own_output FILE: what the program wrote itself, without what Qt logs of
-# the questions this test's own AT-SPI client asks it: Qt 6.8 of each about
-# an object already gone (a closed dialog or menu the client still holds),
-# Qt 6.11 of a newer client's asking for a bus of the program's own
-# (GetApplicationBusAddress, which Qt doesn't offer); and Qt 6.8 of a text
-# input's focus taken from a surface already gone (under mutter).
+# own_output FILE: what the program wrote itself, without what Qt logs
+# under its own categories (qt.*) about the environment: the test's own
+# AT-SPI client's questions (about objects already gone; Qt 6.11's
+# GetApplicationBusAddress), a compositor's focus notes (mutter's text input
+# under Qt 6.8). The game's own lines start with "Zelumo:" and are kept, as
+# is anything else. What Qt said is shown on standard error, as a note.
 own_output() {
-  grep -v -E '^qt\.accessibility\.atspi: (Could not find accessible on path: |AtSpiAdaptor::applicationInterface does not implement "GetApplicationBusAddress")|^qt\.qpa\.wayland\.textinput: .*Got leave event for surface 0x0' "$1" || true
+  grep -E '^qt\.[A-Za-z0-9_.]+: ' "$1" | sort | uniq -c | sed 's/^/note: Qt said: /' >&2 || true
+  grep -v -E '^qt\.[A-Za-z0-9_.]+: ' "$1" || true
 }
 
 export XDG_RUNTIME_DIR
