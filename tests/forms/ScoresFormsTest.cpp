@@ -22,6 +22,7 @@
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Grids.h"
 #include "support/BeepCounter.h"
+#include "support/Boards.h"
 #include "support/DefaultRanking.h"
 #include "support/FileSizeLimit.h"
 #include "support/MainFormFixture.h"
@@ -31,27 +32,9 @@ namespace {
 
 const QString kNuvrak = QStringLiteral("Nuvrak Software");
 
-game::Board Solved() {
-    game::Board b;
-    game::SetSolved(b);
-    return b;
-}
-
-// Tile 15 one step left of home: a click on it solves the board.
-game::Board OneMoveFromSolved() {
-    game::Board b = Solved();
-    b[3][4] = game::Blank;
-    b[4][4] = 15;
-    return b;
-}
-
-// Tiles 1, 2, 3 and 4 swapped in pairs: four out of place, none movable.
-game::Board FourOut() {
-    game::Board b = Solved();
-    std::swap(b[1][1], b[2][1]);
-    std::swap(b[3][1], b[4][1]);
-    return b;
-}
+using testsupport::FourOut;
+using testsupport::OneMoveFromSolved;
+using testsupport::Solved;
 
 using testsupport::DefaultTime;
 

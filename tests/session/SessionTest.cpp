@@ -17,6 +17,7 @@
 #include "game/Board.h"
 #include "platform/core/Files.h"
 #include "session/Session.h"
+#include "support/Boards.h"
 
 // The session without any window: the end-of-game table against a real
 // ranking file (a FIFO in its place makes every save fail), the clock rule,
@@ -30,28 +31,9 @@ using session::Session;
 
 const std::string kDay = "2001/02/03";
 
-game::Board Solved() {
-    game::Board b;
-    game::SetSolved(b);
-    return b;
-}
-
-// Tile 15 one step left of home: a click on it solves the board.
-game::Board OneMoveFromSolved() {
-    game::Board b = Solved();
-    b[3][4] = game::Blank;
-    b[4][4] = 15;
-    return b;
-}
-
-// Tiles 1, 2, 3 and 4 swapped in pairs: four out of place; only 12 and 15
-// can move.
-game::Board FourOut() {
-    game::Board b = Solved();
-    std::swap(b[1][1], b[2][1]);
-    std::swap(b[3][1], b[4][1]);
-    return b;
-}
+using testsupport::FourOut;
+using testsupport::OneMoveFromSolved;
+using testsupport::Solved;
 
 // Every deal is `board`.
 game::Dealer Always(const game::Board& board) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "game/Board.h"
@@ -41,6 +42,30 @@ inline game::Square BlankOf(const game::Board& b) {
         for (int row = 1; row <= 4; ++row)
             if (b[col][row] == game::Blank) return {col, row};
     return {0, 0};
+}
+
+// Every tile home.
+inline game::Board Solved() {
+    game::Board b;
+    game::SetSolved(b);
+    return b;
+}
+
+// Tile 15 one step left of home: a click on it solves the board.
+inline game::Board OneMoveFromSolved() {
+    game::Board b = Solved();
+    b[3][4] = game::Blank;
+    b[4][4] = 15;
+    return b;
+}
+
+// Tiles 1, 2, 3 and 4 swapped in pairs: four out of place; only 12 and 15
+// can move.
+inline game::Board FourOut() {
+    game::Board b = Solved();
+    std::swap(b[1][1], b[2][1]);
+    std::swap(b[3][1], b[4][1]);
+    return b;
 }
 
 }  // namespace testsupport
