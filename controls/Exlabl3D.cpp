@@ -116,6 +116,14 @@ void TExLabel::SetDrawOutLine(bool value) {
     Repaint();
 }
 
+void TExLabel::SetCondense(int percent) {
+    percent = std::clamp(percent, 1, 100);
+    if (percent == FCondense) return;
+    FCondense = percent;
+    EraseRepaint();
+    Repaint();
+}
+
 void TExLabel::Paint(QPainter& canvas) {
     const int width = contentsRect().width();
     const int height = contentsRect().height();
@@ -172,11 +180,11 @@ void TExLabel::Paint(QPainter& canvas) {
     // would darken the face's smoothed edges.
     if (!second || first.shift != 0) {
         canvas.setPen(ColorToQColor(first.color));
-        DrawText(&canvas, font(), text, r, flags);
+        DrawTextCondensed(&canvas, font(), text, r, flags, FCondense);
     }
     if (second) {
         r.translate(-first.shift, -first.shift);
         canvas.setPen(ReadableFace(face, first.color, first.shift, Transparent() ? clBtnFace : Color(), isEnabled()));
-        DrawText(&canvas, font(), text, r, flags);
+        DrawTextCondensed(&canvas, font(), text, r, flags, FCondense);
     }
 }

@@ -30,6 +30,11 @@ public:
     void SetOutLineColor(platform::TColor value);
     bool DrawOutLine() const { return FDrawOutLine; }
     void SetDrawOutLine(bool value);
+    // The text, back copy included, squeezed across to this percent of its
+    // width (100: as the font draws it), for a caption that must keep a
+    // place narrower than its font draws it; not for a label that wraps.
+    int Condense() const { return FCondense; }
+    void SetCondense(int percent);
 
 protected:
     void Paint(QPainter& canvas) override;
@@ -43,4 +48,5 @@ private:
     std::uint8_t FEdgeDepth = 10;
     platform::TColor FOutLineColor = platform::clBlack;
     bool FDrawOutLine = false;
+    int FCondense = 100;
 };

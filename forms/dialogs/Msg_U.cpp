@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include "platform/core/Ansi.h"
 #include "platform/ui/Buttons.h"
@@ -74,22 +73,6 @@ int TMsgBox::exec() {
     const int result = QDialog::exec();
     Guarded([this] { FormClose(); });
     return result;
-}
-
-void TMsgBox::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // A title bar the program draws itself (Wayland without the
-    // compositor's) needs more width for the title than the layout has: the
-    // dialog grows, its contents centred as laid out. Its frame is known
-    // once the native window is shown, before its first picture.
-    QTimer::singleShot(0, this, [this] {
-        const int room = OwnTitleBarWidth(this);
-        if (room <= width()) return;
-        const int shift = (room - width() + 1) / 2;
-        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            child->move(child->x() + shift, child->y());
-        setFixedSize(width() + 2 * shift, height());
-    });
 }
 
 void TMsgBox::SetOuterHeight(int height) {

@@ -43,7 +43,6 @@ public Q_SLOTS:
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // The name as it goes into the table: an unchanged name with its own

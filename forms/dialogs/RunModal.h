@@ -8,8 +8,9 @@
 #include "platform/ui/WindowPlacement.h"
 
 // A modal box's whole life: made, stored in its global reference, put over
-// the main window where only the compositor places windows, a beep, shown
-// until closed, and destroyed with the reference cleared, whatever
+// the main window where only the compositor places windows (and widened
+// where the program draws a title bar too narrow for its title), a beep,
+// shown until closed, and destroyed with the reference cleared, whatever
 // leaves by an exception.
 template <class Box, class... Args>
 void RunModal(Box*& reference, Args&&... args) {
@@ -17,6 +18,7 @@ void RunModal(Box*& reference, Args&&... args) {
     reference = box.get();
     const auto clear = qScopeGuard([&reference] { reference = nullptr; });
     platform::OverMainWindow(box.get());
+    platform::WidenForOwnTitleBar(box.get());
     platform::MessageBeep(platform::MB_OK);
     box->exec();
 }

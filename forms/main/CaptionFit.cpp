@@ -1,15 +1,16 @@
 #include "forms/main/CaptionFit.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
-#include <functional>
-#include <tuple>
+#include <cmath>
 #include <utility>
 
 #include "controls/Exlabl3D.h"
+#include "platform/ui/DrawText.h"
 #include "platform/ui/Panels.h"
 
 using namespace platform;
@@ -47,10 +48,39 @@ public:
     using TExLabel::Paint;
 };
 
+// A caption's advance and glyph box as the font draws it, measured once.
+struct Glyphs {
+    int width;
+    int left, right;
+};
+
+class GlyphCache {
+public:
+    explicit GlyphCache(const QFont& font) : metrics_(font) {}
+    // Where the glyph boxes of `caption` lie across a place `room` wide,
+    // squeezed to `condense` and placed as the control places them.
+    std::pair<int, int> Boxes(const QString& caption, int room, int condense, bool centred) const {
+        auto it = known_.find(caption);
+        if (it == known_.end()) {
+            const QRect box = metrics_.boundingRect(caption);
+            it = known_.insert(caption, {metrics_.horizontalAdvance(caption), box.left(), box.right()});
+        }
+        const Glyphs& g = *it;
+        const int x = CondensedLeft(0, room, g.width, condense, centred, false);
+        const double k = condense / 100.0;
+        return {x + int(std::floor(k * g.left)), x + int(std::ceil(k * (g.right + 1))) - 1};
+    }
+
+private:
+    QFontMetrics metrics_;
+    mutable QHash<QString, Glyphs> known_;
+};
+
 // The label as `label` paints, kMargin larger all round, black on white.
 struct LabelProbe {
     PaintableLabel probe;
-    explicit LabelProbe(const TExLabel& label) {
+    GlyphCache glyphs;
+    explicit LabelProbe(const TExLabel& label) : glyphs(label.Font()) {
         probe.SetAutoSize(false);
         probe.setGeometry(0, 0, label.width() + 2 * kMargin, label.height() + 2 * kMargin);
         probe.SetColor(clWhite);
@@ -63,9 +93,10 @@ struct LabelProbe {
         probe.SetWordWrap(label.WordWrap());
         probe.SetShowAccelChar(label.ShowAccelChar());
         probe.SetEnabled(label.Enabled());
+        probe.SetFont(label.Font());
     }
-    QRect Ink(const QFont& font, const QString& caption) {
-        probe.SetFont(font);
+    QRect Ink(int condense, const QString& caption) {
+        probe.SetCondense(condense);
         probe.SetCaption(caption);
         QImage img(probe.size(), QImage::Format_RGB32);
         img.fill(Qt::white);
@@ -75,17 +106,16 @@ struct LabelProbe {
         }
         return InkOf(img, img.rect());
     }
-    // Where the text's glyph boxes lie, centred as the paint centres them,
+    // Where the text's glyph boxes lie, placed as the paint places them,
     // the back copy's shift included: no painting at all.
-    QRect Boxes(const QFont& font, const QString& caption) const {
-        const QFontMetrics fm(font);
-        const int x = (probe.width() - 2 * kMargin - fm.horizontalAdvance(caption)) / 2;
+    QRect Boxes(int condense, const QString& caption) const {
         const int shift = !probe.Enabled()               ? 1
                           : !probe.Font3D()              ? 0
                           : probe.Style3D() == bsLowered ? probe.FontDepth()
                                                          : -probe.FontDepth();
-        const QRect box = fm.boundingRect(caption);
-        return QRect(QPoint(x + box.left() + std::min(0, shift), 0), QPoint(x + box.right() + std::max(0, shift), 0));
+        const auto [left, right] =
+            glyphs.Boxes(caption, probe.width() - 2 * kMargin, condense, probe.Alignment() == taCenter);
+        return QRect(QPoint(left + std::min(0, shift), 0), QPoint(right + std::max(0, shift), 0));
     }
 };
 
@@ -93,60 +123,78 @@ struct LabelProbe {
 // is not ink.
 struct TileProbe {
     TPanel probe;
-    explicit TileProbe(const TPanel& tile) {
+    GlyphCache glyphs;
+    explicit TileProbe(const TPanel& tile) : glyphs(tile.font()) {
         probe.setGeometry(0, 0, tile.width() + 2 * kMargin, tile.height() + 2 * kMargin);
         probe.SetColor(clWhite);
         QPalette pal = probe.palette();
         pal.setColor(QPalette::WindowText, Qt::black);
         probe.setPalette(pal);
+        probe.setFont(tile.font());
     }
-    QRect Ink(const QFont& font, const QString& caption) {
-        probe.setFont(font);
+    QRect Ink(int condense, const QString& caption) {
+        probe.SetCondense(condense);
         probe.SetCaption(caption);
         QImage img(probe.size(), QImage::Format_RGB32);
         img.fill(Qt::white);
         probe.render(&img);
         return InkOf(img, probe.rect().adjusted(2, 2, -2, -2));
     }
-    QRect Boxes(const QFont& font, const QString& caption) const {
-        const QFontMetrics fm(font);
-        const int x = 1 + (probe.width() - 2 * kMargin - 2 - fm.horizontalAdvance(caption)) / 2;
-        const QRect box = fm.boundingRect(caption);
-        return QRect(QPoint(x + box.left(), 0), QPoint(x + box.right(), 0));
+    QRect Boxes(int condense, const QString& caption) const {
+        // Inside the one-pixel bevel.
+        const auto [left, right] = glyphs.Boxes(caption, probe.width() - 2 * kMargin - 2, condense, true);
+        return QRect(QPoint(1 + left, 0), QPoint(1 + right, 0));
     }
 };
 
-// The font as it is where every caption's ink lies within columns first to
-// last, else condensed to the widest stretch at which it does.
-QFont Fit(QFont font, int first, int last, const QStringList& captions,
-          const std::function<QRect(const QFont&, const QString&)>& ink,
-          const std::function<QRect(const QFont&, const QString&)>& boxes) {
-    // Painted only where the glyph boxes come near an edge: a synthetic
-    // bold or smoothing may ink a pixel beyond them.
+// 100 where every caption's ink lies within columns first to last, else the
+// widest squeeze at which it does.
+template <typename Probe>
+int Fit(Probe& probe, int first, int last, const QStringList& captions) {
+    // A synthetic bold or smoothing may ink a pixel or two beyond a glyph
+    // box, alike for every caption: only the captions whose boxes reach
+    // furthest, and only near an edge, are painted.
     constexpr int kSlack = 2;
-    const auto span = [&](const QFont& f) {
-        int left = first, right = last;
-        for (const QString& caption : captions) {
-            QRect r = boxes(f, caption);
-            if (r.left() < first + kSlack || r.right() > last - kSlack) r = ink(f, caption);
-            if (r.isEmpty()) continue;
-            left = std::min(left, r.left());
-            right = std::max(right, r.right());
+    QList<QRect> boxes(captions.size());
+    const auto fits = [&](int condense) {
+        int boxLeft = first, boxRight = last;
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            boxes[i] = probe.Boxes(condense, captions[i]);
+            boxLeft = std::min(boxLeft, boxes[i].left());
+            boxRight = std::max(boxRight, boxes[i].right());
         }
-        return std::pair{left, right};
+        if (boxLeft < first - kSlack || boxRight > last + kSlack) return false;
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            const QRect& r = boxes[i];
+            const bool nearLeft = r.left() < first + kSlack && r.left() <= boxLeft + 1;
+            const bool nearRight = r.right() > last - kSlack && r.right() >= boxRight - 1;
+            if (!nearLeft && !nearRight) continue;
+            const QRect ink = probe.Ink(condense, captions[i]);
+            if (!ink.isEmpty() && (ink.left() < first || ink.right() > last)) return false;
+        }
+        return true;
     };
-    auto [left, right] = span(font);
-    if (left >= first && right <= last) return font;
-    // Condensing shrinks the ink about the centre; start a little wider
-    // than that estimate, then step down to the first stretch that fits.
-    int stretch = std::min(99, 100 * (last - first + 1) / (right - left + 1) + 2);
-    for (; stretch > kNarrowest; --stretch) {
-        font.setStretch(stretch);
-        std::tie(left, right) = span(font);
-        if (left >= first && right <= last) break;
+    if (fits(100)) return 100;
+    // Squeezing shrinks the text about the centre, all but a back copy's
+    // shift: the width's share is a close guess. From there, up to the
+    // widest that fits, or down to the first that does.
+    int wide = 1;
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        const QRect r = probe.Boxes(100, captions[i]);
+        wide = std::max(wide, std::max(r.right(), last) - std::min(r.left(), first) + 1);
     }
-    font.setStretch(std::max(stretch, kNarrowest));
-    return font;
+    int condense = std::clamp(100 * (last - first + 1) / wide, kNarrowest, 99);
+    while (condense > kNarrowest && !fits(condense)) --condense;
+    // Centring lands on whole pixels, so one step wider may leave where
+    // two steps fit.
+    for (;;) {
+        if (condense + 1 < 100 && fits(condense + 1))
+            condense += 1;
+        else if (condense + 2 < 100 && fits(condense + 2))
+            condense += 2;
+        else
+            return condense;
+    }
 }
 
 }  // namespace
@@ -157,29 +205,23 @@ QStringList Runs(int digits) {
     return out;
 }
 
-QRect LabelInk(const TExLabel& label, const QFont& font, const QString& caption) {
-    return LabelProbe(label).Ink(font, caption);
+QRect LabelInk(const TExLabel& label, int condense, const QString& caption) {
+    return LabelProbe(label).Ink(condense, caption);
 }
 
-QRect TileInk(const TPanel& tile, const QFont& font, const QString& caption) {
-    return TileProbe(tile).Ink(font, caption);
+QRect TileInk(const TPanel& tile, int condense, const QString& caption) {
+    return TileProbe(tile).Ink(condense, caption);
 }
 
-QFont FitLabel(const TExLabel& label, const QStringList& captions) {
+int FitLabel(const TExLabel& label, const QStringList& captions) {
     LabelProbe probe(label);
-    return Fit(
-        label.Font(), 0, label.width() - 1, captions,
-        [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); },
-        [&probe](const QFont& f, const QString& caption) { return probe.Boxes(f, caption); });
+    return Fit(probe, 0, label.width() - 1, captions);
 }
 
-QFont FitTile(const TPanel& tile, const QStringList& captions) {
+int FitTile(const TPanel& tile, const QStringList& captions) {
     TileProbe probe(tile);
     // Inside the tile's bevel.
-    return Fit(
-        tile.font(), 1, tile.width() - 2, captions,
-        [&probe](const QFont& f, const QString& caption) { return probe.Ink(f, caption); },
-        [&probe](const QFont& f, const QString& caption) { return probe.Boxes(f, caption); });
+    return Fit(probe, 1, tile.width() - 2, captions);
 }
 
 }  // namespace captionfit

@@ -49,7 +49,7 @@ TExLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int
     label->SetFontColor(color);
     label->SetFont(LayoutFont(kPGothic, pixelHeight, true));
     label->SetCaption(caption);
-    label->SetFont(captionfit::FitLabel(*label, captions));
+    label->SetCondense(captionfit::FitLabel(*label, captions));
     return label;
 }
 
@@ -156,9 +156,9 @@ void TMainForm::BuildBoard(QWidget* client) {
             QRect(tileplaces::PlaceOf(game::HomeOf(n)), QSize(tileplaces::TileSide, tileplaces::TileSide)));
         Tiles[n] = tile;
     }
-    const QFont fitted =
+    const int condense =
         captionfit::FitTile(*Tiles[15], captionfit::Runs(2) << QStringLiteral("!") << QStringLiteral("?"));
-    for (int n = 1; n <= 15; ++n) Tiles[n]->setFont(fitted);
+    for (int n = 1; n <= 15; ++n) Tiles[n]->SetCondense(condense);
     new BoardKeys(Panel, tileplaces::TileSide);
 }
 

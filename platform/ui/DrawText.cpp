@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -200,6 +201,47 @@ int DrawText(QPainter* painter, const QFont& font, const QString& text, QRect& r
         }
         top += lineHeight;
     }
+    painter->restore();
+    return height;
+}
+
+int CondensedLeft(int left, int room, int width, int percent, bool centred, bool right) {
+    const int squeezed = (width * percent + 50) / 100;
+    if (right) return left + room - squeezed;
+    // Rounded down either way, so that a place 2n wider lands n further on.
+    if (centred) return left + int(std::floor((room - squeezed) / 2.0));
+    return left;
+}
+
+int DrawTextCondensed(QPainter* painter, const QFont& font, const QString& text, QRect& rect, unsigned flags,
+                      int percent) {
+    if (percent >= 100 || (flags & DT_WORDBREAK)) return DrawText(painter, font, text, rect, flags);
+    QRect block = rect;
+    const int height = DrawText(nullptr, font, text, block, flags | DT_CALCRECT);
+    if (flags & DT_CALCRECT) {
+        rect.setWidth((block.width() * percent + 50) / 100);
+        rect.setHeight(height);
+        return height;
+    }
+    if (!painter) return height;
+    const int width = block.width();
+    const int left = CondensedLeft(rect.left(), rect.width(), width, percent, flags & DT_CENTER, flags & DT_RIGHT);
+    // Unsqueezed, the block starts at 0 in a place that reaches past rect
+    // on the sides the alignment leaves open, so that nothing is cut there
+    // that would not be cut at full width.
+    const int reach = rect.width() * 100 / percent + width;
+    QRect inner(0, rect.top(), width, rect.height());
+    if (flags & DT_RIGHT)
+        inner.setLeft(-reach);
+    else if (flags & DT_CENTER)
+        inner.adjust(-reach, 0, reach, 0);
+    else
+        inner.setRight(reach);
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->translate(left, 0);
+    painter->scale(percent / 100.0, 1.0);
+    DrawText(painter, font, text, inner, flags);
     painter->restore();
     return height;
 }

@@ -38,4 +38,16 @@ QList<qsizetype> WordBreaks(const QString& text);
 // measuring.
 int DrawText(QPainter* painter, const QFont& font, const QString& text, QRect& rect, unsigned flags);
 
+// DrawText with the text squeezed across to `percent` of its width (100
+// and above: as the font draws it), the squeezed block placed in rect as
+// the flags align it. Squeezing through the painter rather than the font's
+// stretch keeps one font and its glyphs for every width. Not with
+// DT_WORDBREAK: a label that wraps fits its text by its lines.
+int DrawTextCondensed(QPainter* painter, const QFont& font, const QString& text, QRect& rect, unsigned flags,
+                      int percent);
+
+// Where a block `width` wide, squeezed to `percent`, starts in a place
+// `left` .. `left + room`: centred, or at the right with `right`.
+int CondensedLeft(int left, int room, int width, int percent, bool centred, bool right);
+
 }  // namespace platform

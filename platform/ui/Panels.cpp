@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+
 #include "platform/ui/Accessible.h"
+#include "platform/ui/DrawText.h"
 
 namespace platform {
 
@@ -53,6 +56,13 @@ void TPanel::SetFocusFrame(const QRect& frame) {
     update(focusFrame_);
 }
 
+void TPanel::SetCondense(int percent) {
+    percent = std::clamp(percent, 1, 100);
+    if (percent == condense_) return;
+    condense_ = percent;
+    update();
+}
+
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QRect r = rect();
@@ -67,7 +77,20 @@ void TPanel::paintEvent(QPaintEvent*) {
         QColor text = palette().color(QPalette::WindowText);
         if (!IsSchemeColor(color_)) text = ReadableOn(text, fill);
         p.setPen(text);
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+        if (condense_ >= 100) {
+            p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+        } else {
+            // Centred unsqueezed on 0 .. width, then squeezed into place.
+            const int width = p.fontMetrics().horizontalAdvance(caption_);
+            const int reach = r.width() * 100 / condense_ + width;
+            p.save();
+            p.setClipRect(r, Qt::IntersectClip);
+            p.translate(CondensedLeft(r.left(), r.width(), width, condense_, true, false), 0);
+            p.scale(condense_ / 100.0, 1.0);
+            p.drawText(QRect(-reach, r.top(), width + 2 * reach, r.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                       caption_);
+            p.restore();
+        }
     }
     if (!focusFrame_.isEmpty()) {
         // Two pixels in the highlight colour, inside a light ring, so that

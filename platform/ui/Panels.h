@@ -22,6 +22,10 @@ public:
     // own coordinates; an empty rectangle draws none.
     QRect FocusFrame() const { return focusFrame_; }
     void SetFocusFrame(const QRect& frame);
+    // The caption squeezed across to this percent of its width (100: as
+    // the font draws it), centred as before.
+    int Condense() const { return condense_; }
+    void SetCondense(int percent);
 
 Q_SIGNALS:
     void Click();
@@ -38,6 +42,7 @@ private:
     TBevelCut inner_ = TBevelCut::bvNone;
     bool pressed_ = false;
     QRect focusFrame_;
+    int condense_ = 100;
 };
 
 // An etched line along the top of its rectangle.

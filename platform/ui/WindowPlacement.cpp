@@ -527,4 +527,38 @@ int OwnTitleBarWidth(QWidget* window) {
     return outer - frame.left() - frame.right();
 }
 
+void WidenForOwnTitleBar(QWidget* window) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    // The frame is known once the native window is shown, before its first
+    // picture.
+    class OnShow : public QObject {
+    public:
+        explicit OnShow(QWidget* w) : QObject(w), window_(w) { w->installEventFilter(this); }
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::Show) return false;
+            window_->removeEventFilter(this);
+            QTimer::singleShot(0, window_, [w = window_] { Widen(w); });
+            deleteLater();
+            return false;
+        }
+
+    private:
+        static void Widen(QWidget* w) {
+            const int room = OwnTitleBarWidth(w);
+            if (room <= w->width()) return;
+            if (w->minimumWidth() != w->maximumWidth()) {
+                w->setMinimumWidth(room);
+                w->resize(room, w->height());
+                return;
+            }
+            const int shift = (room - w->width() + 1) / 2;
+            for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                child->move(child->x() + shift, child->y());
+            w->setFixedSize(w->width() + 2 * shift, w->height());
+        }
+        QWidget* window_;
+    };
+    new OnShow(window);
+}
+
 }  // namespace platform

@@ -34,4 +34,11 @@ void OverMainWindow(QWidget* window);
 // moment the window is being shown.
 int OwnTitleBarWidth(QWidget* window);
 
+// Call before showing `window`: once it is shown, where the title bar the
+// program draws itself is too narrow for the title, the window grows to
+// OwnTitleBarWidth. A window of fixed size keeps its contents centred as
+// laid out (its direct children move); one that lays itself out as it is
+// resized only grows. Elsewhere nothing.
+void WidenForOwnTitleBar(QWidget* window);
+
 }  // namespace platform

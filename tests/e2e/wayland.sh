@@ -145,8 +145,9 @@ stop_compositor() {
 # last asked.
 requests() {
   # libwayland up to 1.21 names objects interface@id, later ones
-  # interface#id, after a timestamp and maybe a queue's name.
-  sed -n 's/^\[ *[0-9.]*\] .*-> //p' "$1" | sed 's/\([A-Za-z0-9_]\)#\([0-9]\)/\1@\2/g' | awk '
+  # interface#id, after a timestamp (seconds, or in unstable's the time of
+  # day) and maybe a queue's name.
+  sed -n 's/^\[ *[0-9:.]*\] .*-> //p' "$1" | sed 's/\([A-Za-z0-9_]\)#\([0-9]\)/\1@\2/g' | awk '
     match($0, /^xdg_surface@[0-9]+\.get_toplevel\(new id xdg_toplevel@[0-9]+\)/) {
       id = $0; sub(/.*new id /, "", id); sub(/\).*/, "", id)
       n++; current[id] = n; order[n] = n
@@ -210,7 +211,7 @@ play_under() {
   # Beside the client library's log and what Qt logs of the test's own
   # AT-SPI client's questions (own_output):
   local printed
-  printed=$(own_output "$work/stderr" | grep -Ev '^\[ *[0-9]+\.[0-9]+\] ' || true)
+  printed=$(own_output "$work/stderr" | grep -Ev '^\[ *[0-9:]+\.[0-9]+\] ' || true)
   [ -z "$printed" ] || fail "$name: the program printed: $printed"
   echo "ok: $name: the game ended with code 0 and printed nothing"
 
@@ -228,6 +229,21 @@ play_under() {
       fail "$name: $title does not name the main window as its parent: $(grep -F "$title" <<<"$asked" || echo 'no such toplevel')"
   done
   echo "ok: $name: the main window is of one size ($min); every dialog names it as its parent"
+  # A compositor that offers no decoration manager draws no title bars:
+  # Qt draws its own, and a dialog too narrow for its title there grows.
+  # Elsewhere each keeps the width it was laid out with.
+  local own_bar=1 laid wide
+  grep -q '"zxdg_decoration_manager_v1"' "$work/stderr" && own_bar=
+  for laid in "(^v^)/ Congratulations!|272" "ﾊﾞｰｼﾞｮﾝ情報|157" "High Score [Level Easy]|242"; do
+    title=${laid%|*}
+    wide=$(awk -F'|' -v t="$title" '$1 == t { split($3, m, ","); print m[1]; exit }' <<<"$asked")
+    if [ -n "$own_bar" ]; then
+      [ "${wide:-0}" -gt "${laid##*|}" ] || fail "$name: Qt draws the title bar, and $title kept its width ${wide:-?}"
+    else
+      [ "${wide:-0}" -eq "${laid##*|}" ] || fail "$name: the compositor draws the title bar, and $title is ${wide:-?} wide"
+    fi
+  done
+  echo "ok: $name: $([ -n "$own_bar" ] && echo "Qt draws the title bars; the dialogs grew for their titles" || echo "the compositor draws the title bars; the dialogs keep their widths")"
 
   stop_compositor
   local file=Zelumo.Rnk

@@ -57,15 +57,17 @@ TEST_F(CaptionInk, CountersInkWholeInsideTheirPlaces) {
         EXPECT_EQ(label->Font().pixelSize(), c.pixelHeight);
         EXPECT_TRUE(label->Font().bold());
         EXPECT_EQ(label->Alignment(), platform::taCenter);
-        const int stretch = label->Font().stretch();
-        std::cout << label->Caption().toStdString() << ": stretch " << stretch << "\n";
+        EXPECT_EQ(label->Font(), platform::LayoutFont(platform::kPGothic, c.pixelHeight, true))
+            << "the font stays as laid out";
+        const int condense = label->Condense();
+        std::cout << label->Caption().toStdString() << ": squeezed to " << condense << " %\n";
 
         const QString original = label->Caption();
         int narrowLeft = c.place.width(), narrowRight = -1;
         for (const QString& caption : c.captions) {
             // What the paint inks, uncut: inside the place, so inside the
             // window too.
-            const QRect ink = captionfit::LabelInk(*label, label->Font(), caption);
+            const QRect ink = captionfit::LabelInk(*label, condense, caption);
             ASSERT_FALSE(ink.isEmpty()) << caption.toStdString();
             ASSERT_TRUE(label->rect().contains(ink))
                 << caption.toStdString() << " inks " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
@@ -87,12 +89,10 @@ TEST_F(CaptionInk, CountersInkWholeInsideTheirPlaces) {
         label->SetCaption(original);
         // Condensed just enough: one step wider, some caption would leave
         // the place.
-        if (stretch != 0 && stretch < 100) {
-            QFont wider = label->Font();
-            wider.setStretch(stretch + 1);
+        if (condense < 100) {
             bool leaves = false;
             for (const QString& caption : c.captions.size() > 100 ? captionfit::Runs(3) : c.captions)
-                leaves |= !label->rect().contains(captionfit::LabelInk(*label, wider, caption));
+                leaves |= !label->rect().contains(captionfit::LabelInk(*label, condense + 1, caption));
             EXPECT_TRUE(leaves) << "condensed more than needed";
         }
         // Centred: as much room left as right, to a pixel, less the relief.
@@ -108,11 +108,12 @@ TEST_F(CaptionInk, TileNumbersInkInsideTheirBevels) {
         platform::TPanel* tile = form_->Tile(n);
         EXPECT_EQ(tile->font().pixelSize(), 32);
         EXPECT_EQ(tile->font(), form_->Tile(1)->font());
+        EXPECT_EQ(tile->Condense(), form_->Tile(1)->Condense());
     }
     platform::TPanel* tile = form_->Tile(15);
     const QRect face = tile->rect().adjusted(1, 1, -1, -1);
     for (const QString& caption : captions) {
-        const QRect ink = captionfit::TileInk(*tile, tile->font(), caption);
+        const QRect ink = captionfit::TileInk(*tile, tile->Condense(), caption);
         ASSERT_FALSE(ink.isEmpty()) << caption.toStdString();
         EXPECT_TRUE(face.contains(ink)) << caption.toStdString() << " inks " << ink.x() << " to " << ink.right();
     }
@@ -120,7 +121,7 @@ TEST_F(CaptionInk, TileNumbersInkInsideTheirBevels) {
     const QImage shot = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb fill = shot.pixel(24, 2);
     EXPECT_EQ(PaintedInk(shot, face.adjusted(1, 1, -1, -1), fill),
-              captionfit::TileInk(*tile, tile->font(), tile->Caption()));
+              captionfit::TileInk(*tile, tile->Condense(), tile->Caption()));
 }
 
 // The measure itself: a caption that is cut shows as leaving its control.
@@ -133,21 +134,30 @@ TEST(CaptionFit, SeesInkLeavingTheControlAndCondensesJustEnough) {
     label.SetAlignment(platform::taCenter);
     label.SetFont(platform::LayoutFont(platform::kPGothic, 27, true));
     const QStringList captions{QStringLiteral("000")};
-    const QRect wide = captionfit::LabelInk(label, label.Font(), captions[0]);
+    const QRect wide = captionfit::LabelInk(label, 100, captions[0]);
     EXPECT_LT(wide.left(), 0);
     EXPECT_GE(wide.right(), 40);
     // The depth shows: the back copy reaches two columns further.
     label.SetFont3D(false);
-    EXPECT_EQ(captionfit::LabelInk(label, label.Font(), captions[0]).right() + 2, wide.right());
+    EXPECT_EQ(captionfit::LabelInk(label, 100, captions[0]).right() + 2, wide.right());
     label.SetFont3D(true);
 
-    const QFont fitted = captionfit::FitLabel(label, captions);
-    EXPECT_EQ(fitted.pixelSize(), 27);
-    EXPECT_LT(fitted.stretch(), 100);
+    const int fitted = captionfit::FitLabel(label, captions);
+    EXPECT_LT(fitted, 100);
     EXPECT_TRUE(label.rect().contains(captionfit::LabelInk(label, fitted, captions[0])));
-    // Room enough: the font is left as it is.
+    EXPECT_FALSE(label.rect().contains(captionfit::LabelInk(label, fitted + 1, captions[0])));
+    // The label paints what was measured.
+    label.SetCondense(fitted);
+    label.SetColor(platform::clWhite);
+    label.SetFontColor(platform::clBlack);
+    label.SetBackFont(platform::clBlack);
+    label.SetCaption(captions[0]);
+    const QImage shot = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(PaintedInk(shot, shot.rect(), shot.pixel(0, 0)),
+              captionfit::LabelInk(label, fitted, captions[0]) & shot.rect());
+    // Room enough: nothing is squeezed.
     label.setGeometry(0, 0, 120, 30);
-    EXPECT_EQ(captionfit::FitLabel(label, captions), label.Font());
+    EXPECT_EQ(captionfit::FitLabel(label, captions), 100);
     EXPECT_EQ(captionfit::Runs(2).size(), 10);
     EXPECT_EQ(captionfit::Runs(3).value(7), QStringLiteral("777"));
 }
