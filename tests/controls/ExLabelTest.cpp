@@ -187,6 +187,42 @@ TEST(ExLabel, BackCopyStandsAtItsShift) {
     }
 }
 
+// Squeezed, the text narrows about its centre; the back copy keeps its
+// shift in whole pixels, so the relief looks as it does unsqueezed.
+TEST(ExLabel, SqueezedTextKeepsItsCentreAndItsRelief) {
+    const auto inkColumns = [](const QImage& img) {
+        int left = img.width(), right = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) == kFace) left = std::min(left, x), right = std::max(right, x);
+        return std::pair{left, right};
+    };
+    Stage s;
+    s.label->SetAlignment(taCenter);
+    s.Fixed(QStringLiteral("000"), {20, 20, 60, 40});
+    const QImage whole = FlatShot(s);
+    const auto [left, right] = inkColumns(whole);
+    ASSERT_GT(right - left, 30);
+    for (int percent : {90, 75, 60}) {
+        SCOPED_TRACE(percent);
+        s.label->SetCondense(percent);
+        EXPECT_EQ(s.label->Condense(), percent);
+        const QImage flat = FlatShot(s);
+        const auto [l, r] = inkColumns(flat);
+        EXPECT_NEAR(r - l + 1, (right - left + 1) * percent / 100.0, 2.0);
+        EXPECT_NEAR(l + r, left + right, 2);
+        s.label->SetFont3D(true);
+        s.label->SetBackFont(ToColor(kBack));
+        s.label->SetFontDepth(2);
+        EXPECT_EQ(s.Shot(), Compose(flat, 2, kBack, kFace, kFill));
+        s.label->SetFont3D(false);
+    }
+    // Never wider than the font draws it.
+    s.label->SetCondense(150);
+    EXPECT_EQ(s.label->Condense(), 100);
+    EXPECT_EQ(FlatShot(s), whole);
+}
+
 TEST(ExLabel, DisabledLookIgnoresReliefSettings) {
     Stage s;
     s.Fixed(QStringLiteral("Rest"));
