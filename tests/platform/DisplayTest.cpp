@@ -21,61 +21,64 @@
 
 namespace {
 
-// A listening socket; -1 where the address is taken.
-int Listen(const sockaddr* address, socklen_t length) {
+// A listening socket; -1 where the address is taken. Not listening, it
+// holds the address for nobody to answer on: a caller is refused, and no
+// other process (another case of this suite running beside) can take it.
+int Listen(const sockaddr* address, socklen_t length, bool listening) {
     const int fd = socket(address->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
-    if (bind(fd, address, length) != 0 || listen(fd, 4) != 0) {
+    if (bind(fd, address, length) != 0 || (listening && listen(fd, 4) != 0)) {
         close(fd);
         return -1;
     }
     return fd;
 }
 
-int ListenUnix(const std::string& path) {
+int ListenUnix(const std::string& path, bool listening = true) {
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::memcpy(a.sun_path, path.data(), path.size());
     return Listen(reinterpret_cast<sockaddr*>(&a),
-                  socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (path[0] == '\0' ? 0 : 1)));
+                  socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (path[0] == '\0' ? 0 : 1)), listening);
 }
 
-int ListenTcp(int port) {
+int ListenTcp(int port, bool listening) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(std::uint16_t(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return Listen(reinterpret_cast<sockaddr*>(&a), sizeof a);
+    return Listen(reinterpret_cast<sockaddr*>(&a), sizeof a, listening);
 }
 
 std::string XSocket(int display) { return "/tmp/.X11-unix/X" + std::to_string(display); }
 
 // Display numbers: one a server of ours answers on (abstract socket, as
-// Xorg and Xvfb open first), one nothing answers on.
+// Xorg and Xvfb open first), one nothing answers on, held so for the
+// suite's life.
 class Displays {
 public:
     Displays() {
         for (int n = 5000 + getpid() % 3000; n < 9000 && (x_ < 0 || xFree_ < 0); ++n) {
             if (access(XSocket(n).c_str(), F_OK) == 0) continue;
-            const int fd = ListenUnix(std::string(1, '\0') + XSocket(n));
+            const int fd = ListenUnix(std::string(1, '\0') + XSocket(n), x_ < 0);
             if (fd < 0) continue;
             if (x_ < 0) {
                 x_ = n;
                 fds_.push_back(fd);
             } else {
                 xFree_ = n;
-                close(fd);
+                held_.push_back(fd);
             }
         }
         for (int n = 100; n < 400 && (tcp_ < 0 || tcpFree_ < 0); ++n) {
-            const int fd = ListenTcp(6000 + n);
+            const int fd = ListenTcp(6000 + n, tcp_ < 0);
             if (fd < 0) continue;
             if (tcp_ < 0) {
                 tcp_ = n;
                 fds_.push_back(fd);
             } else {
                 tcpFree_ = n;
-                close(fd);
+                held_.push_back(fd);
             }
         }
         char dir[] = "/tmp/zelumo-display.XXXXXX";
@@ -85,6 +88,7 @@ public:
     }
     ~Displays() {
         for (int fd : fds_) close(fd);
+        for (int fd : held_) close(fd);
         unlink((run_ + "/wayland-0").c_str());
         rmdir(run_.c_str());
     }
@@ -93,7 +97,9 @@ public:
         for (int fd : fds_)
             for (int c; (c = accept(fd, nullptr, nullptr)) >= 0;) close(c);
     }
-    bool Ready() const { return x_ >= 0 && xFree_ >= 0 && tcp_ >= 0 && tcpFree_ >= 0 && fds_.size() == 3; }
+    bool Ready() const {
+        return x_ >= 0 && xFree_ >= 0 && tcp_ >= 0 && tcpFree_ >= 0 && fds_.size() == 3 && held_.size() == 2;
+    }
 
     // {x}, {xfree}, {tcp}, {tcpfree} and {run} replaced.
     std::string Fill(std::string s) const {
@@ -112,6 +118,7 @@ private:
     int x_ = -1, xFree_ = -1, tcp_ = -1, tcpFree_ = -1;
     std::string run_;
     std::vector<int> fds_;
+    std::vector<int> held_;
 };
 
 struct DisplayCase {
