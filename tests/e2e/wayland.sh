@@ -229,11 +229,12 @@ play_under() {
       fail "$name: $title does not name the main window as its parent: $(grep -F "$title" <<<"$asked" || echo 'no such toplevel')"
   done
   echo "ok: $name: the main window is of one size ($min); every dialog names it as its parent"
-  # A compositor that offers no decoration manager draws no title bars:
-  # Qt draws its own, and a dialog too narrow for its title there grows.
-  # Elsewhere each keeps the width it was laid out with.
+  # Where the compositor never answered that it draws the title bars
+  # (server side, mode 2 of xdg-decoration), Qt draws its own, and a dialog
+  # too narrow for its title there grows. Elsewhere each keeps the width it
+  # was laid out with.
   local own_bar=1 laid wide
-  grep -q '"zxdg_decoration_manager_v1"' "$work/stderr" && own_bar=
+  grep -qE 'zxdg_toplevel_decoration_v1[@#][0-9]+\.configure\(2\)' "$work/stderr" && own_bar=
   for laid in "(^v^)/ Congratulations!|272" "ﾊﾞｰｼﾞｮﾝ情報|157" "High Score [Level Easy]|242"; do
     title=${laid%|*}
     wide=$(awk -F'|' -v t="$title" '$1 == t { split($3, m, ","); print m[1]; exit }' <<<"$asked")
