@@ -172,18 +172,22 @@ echo "the game built, showed its window and saved on Quit ($out/play.png):" \
 step "scripts/test.sh normal"
 tested=0
 in_root sh -c 'cd /root/zelumo && exec scripts/test.sh normal' </dev/null 2>&1 | stamped "$out/test.log" || tested=$?
-# What ctest recorded, kept with the logs (the root goes).
-cp "$root/root/zelumo/build/ctest-junit.xml" "$out/" 2>/dev/null || true
+# What ctest recorded, kept with the logs (the root goes): the unit tests'
+# report, and the rest's where the unit tests passed.
+reports=()
+for report in unit rest; do
+  cp "$root/root/zelumo/build/ctest-junit-$report.xml" "$out/" 2>/dev/null && reports+=("$out/ctest-junit-$report.xml")
+done
 versions=$(in_root dpkg-query -W -f='${Package} ${Version}\n' qt6-base-dev g++ cmake | tr '\n' ',' | sed 's/,$//; s/,/, /g')
 warned=0
 compiler_warnings "$out/test.log" && { warned=1; echo "FAIL: the build of the tests warned"; }
 if [ "$tested" -ne 0 ]; then
-  [ -f "$out/ctest-junit.xml" ] ||
+  [ ${#reports[@]} -gt 0 ] ||
     { tail -n 80 "$out/test.log"; echo "FAIL: scripts/test.sh normal in $name (whole log: $out/test.log)"; exit 1; }
   # The suite ran and some tests failed: the whole tally, then its line.
   echo "FAIL: scripts/test.sh normal in $name ($versions; whole log: $out/test.log)"
   . "$here/scripts/lib/tally.sh"
-  tally "the suite in $name" "$out/ctest-junit.xml"
+  for report in "${reports[@]}"; do tally "the suite in $name, $(basename "$report" .xml)" "$report"; done
   echo "$name: $((passed + 1)) passed, $failed failed, $skipped skipped"
   exit 1
 fi
