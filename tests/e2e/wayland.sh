@@ -233,11 +233,13 @@ play_under() {
   # (server side, mode 2 of xdg-decoration), Qt draws its own, and a dialog
   # too narrow for its title there grows. Elsewhere each keeps the width it
   # was laid out with.
-  local own_bar=1 laid wide
+  # Newer Qt asks sizes with its own title bar and borders included: what
+  # the 209-pixel main window is asked more is theirs.
+  local own_bar=1 laid wide frame=$((${min%%,*} - 209))
   grep -qE 'zxdg_toplevel_decoration_v1[@#][0-9]+\.configure\(2\)' "$work/stderr" && own_bar=
   for laid in "(^v^)/ Congratulations!|272" "ﾊﾞｰｼﾞｮﾝ情報|157" "High Score [Level Easy]|242"; do
     title=${laid%|*}
-    wide=$(awk -F'|' -v t="$title" '$1 == t { split($3, m, ","); print m[1]; exit }' <<<"$asked")
+    wide=$(awk -F'|' -v t="$title" -v f="$frame" '$1 == t { split($3, m, ","); print m[1] - f; exit }' <<<"$asked")
     if [ -n "$own_bar" ]; then
       [ "${wide:-0}" -gt "${laid##*|}" ] || fail "$name: Qt draws the title bar, and $title kept its width ${wide:-?}"
     else
