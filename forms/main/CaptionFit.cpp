@@ -175,14 +175,11 @@ int Fit(Probe& probe, int first, int last, const QStringList& captions) {
         return true;
     };
     if (fits(100)) return 100;
-    // Squeezing shrinks the text about the centre, all but a back copy's
+    // `boxes` holds the glyph boxes at 100. Squeezing shrinks the text about the centre, all but a back copy's
     // shift: the width's share is a close guess. From there, up to the
     // widest that fits, or down to the first that does.
     int wide = 1;
-    for (qsizetype i = 0; i < captions.size(); ++i) {
-        const QRect r = probe.Boxes(100, captions[i]);
-        wide = std::max(wide, std::max(r.right(), last) - std::min(r.left(), first) + 1);
-    }
+    for (const QRect& r : boxes) wide = std::max(wide, std::max(r.right(), last) - std::min(r.left(), first) + 1);
     int condense = std::clamp(100 * (last - first + 1) / wide, kNarrowest, 99);
     while (condense > kNarrowest && !fits(condense)) --condense;
     // Centring lands on whole pixels, so one step wider may leave where

@@ -213,6 +213,24 @@ int CondensedLeft(int left, int room, int width, int percent, bool centred, bool
     return left;
 }
 
+QRect SqueezeInto(QPainter& painter, const QRect& place, int width, int percent, bool centred, bool right) {
+    painter.setClipRect(place, Qt::IntersectClip);
+    painter.translate(CondensedLeft(place.left(), place.width(), width, percent, centred, right), 0);
+    painter.scale(percent / 100.0, 1.0);
+    // Unsqueezed, the block starts at 0 in a place that reaches past the
+    // place on the sides the alignment leaves open, so that nothing is cut
+    // there that would not be cut at full width.
+    const int reach = place.width() * 100 / percent + width;
+    QRect inner(0, place.top(), width, place.height());
+    if (right)
+        inner.setLeft(-reach);
+    else if (centred)
+        inner.adjust(-reach, 0, reach, 0);
+    else
+        inner.setRight(reach);
+    return inner;
+}
+
 int DrawTextCondensed(QPainter* painter, const QFont& font, const QString& text, QRect& rect, unsigned flags,
                       int percent) {
     if (percent >= 100 || (flags & DT_WORDBREAK)) return DrawText(painter, font, text, rect, flags);
@@ -224,23 +242,8 @@ int DrawTextCondensed(QPainter* painter, const QFont& font, const QString& text,
         return height;
     }
     if (!painter) return height;
-    const int width = block.width();
-    const int left = CondensedLeft(rect.left(), rect.width(), width, percent, flags & DT_CENTER, flags & DT_RIGHT);
-    // Unsqueezed, the block starts at 0 in a place that reaches past rect
-    // on the sides the alignment leaves open, so that nothing is cut there
-    // that would not be cut at full width.
-    const int reach = rect.width() * 100 / percent + width;
-    QRect inner(0, rect.top(), width, rect.height());
-    if (flags & DT_RIGHT)
-        inner.setLeft(-reach);
-    else if (flags & DT_CENTER)
-        inner.adjust(-reach, 0, reach, 0);
-    else
-        inner.setRight(reach);
     painter->save();
-    painter->setClipRect(rect, Qt::IntersectClip);
-    painter->translate(left, 0);
-    painter->scale(percent / 100.0, 1.0);
+    QRect inner = SqueezeInto(*painter, rect, block.width(), percent, flags & DT_CENTER, flags & DT_RIGHT);
     DrawText(painter, font, text, inner, flags);
     painter->restore();
     return height;

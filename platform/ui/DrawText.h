@@ -50,4 +50,10 @@ int DrawTextCondensed(QPainter* painter, const QFont& font, const QString& text,
 // `left` .. `left + room`: centred, or at the right with `right`.
 int CondensedLeft(int left, int room, int width, int percent, bool centred, bool right);
 
+// Sets `painter` (clipped to `place`, translated and scaled) to draw a
+// block `width` wide squeezed to `percent` where the alignment puts it in
+// `place`; returns the unsqueezed rectangle to lay the block out in with
+// that same alignment. Save the painter first and restore it after.
+QRect SqueezeInto(QPainter& painter, const QRect& place, int width, int percent, bool centred, bool right);
+
 }  // namespace platform

@@ -80,14 +80,9 @@ void TPanel::paintEvent(QPaintEvent*) {
         if (condense_ >= 100) {
             p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, caption_);
         } else {
-            // Centred unsqueezed on 0 .. width, then squeezed into place.
-            const int width = p.fontMetrics().horizontalAdvance(caption_);
-            const int reach = r.width() * 100 / condense_ + width;
             p.save();
-            p.setClipRect(r, Qt::IntersectClip);
-            p.translate(CondensedLeft(r.left(), r.width(), width, condense_, true, false), 0);
-            p.scale(condense_ / 100.0, 1.0);
-            p.drawText(QRect(-reach, r.top(), width + 2 * reach, r.height()), Qt::AlignCenter | Qt::TextSingleLine,
+            const int width = p.fontMetrics().horizontalAdvance(caption_);
+            p.drawText(SqueezeInto(p, r, width, condense_, true, false), Qt::AlignCenter | Qt::TextSingleLine,
                        caption_);
             p.restore();
         }
