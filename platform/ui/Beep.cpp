@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #ifdef ZELUMO_HAVE_CANBERRA
-#include <dlfcn.h>
+#include "platform/ui/Loaded.h"
 
 // Only the declarations: both libraries are opened at the first beep, so a
 // game that never beeps never loads them (nor the dozen libraries they pull).
@@ -24,19 +24,6 @@ BeepSink& Sink() {
 }
 
 #ifdef ZELUMO_HAVE_CANBERRA
-
-// A library opened for the rest of the run (never closed: GIO registers
-// types that cannot be unloaded). Null where it is not installed.
-void* OpenLibrary(const char* soname) { return dlopen(soname, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE); }
-
-// fn = the symbol NAME of the library, typed as the declaration NAME;
-// false where the library lacks it.
-template <typename Fn>
-bool Resolve(void* library, const char* name, Fn*& fn) {
-    fn = reinterpret_cast<Fn*>(dlsym(library, name));
-    return fn != nullptr;
-}
-#define ZELUMO_RESOLVE(library, fn) Resolve(library, #fn, fn##_)
 
 // The desktop's event-sound switch and sound theme, where the desktop keeps
 // them in GSettings (GNOME and the desktops built on its settings). Without

@@ -527,6 +527,19 @@ int OwnTitleBarWidth(QWidget* window) {
     return outer - frame.left() - frame.right();
 }
 
+void WidenTo(QWidget* window, int width) {
+    if (width <= window->width()) return;
+    if (window->minimumWidth() != window->maximumWidth()) {
+        window->setMinimumWidth(width);
+        window->resize(width, window->height());
+        return;
+    }
+    const int shift = (width - window->width() + 1) / 2;
+    for (QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->move(child->x() + shift, child->y());
+    window->setFixedSize(window->width() + 2 * shift, window->height());
+}
+
 void WidenForOwnTitleBar(QWidget* window) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
     // The frame is known once the native window is shown, before its first
@@ -543,19 +556,7 @@ void WidenForOwnTitleBar(QWidget* window) {
         }
 
     private:
-        static void Widen(QWidget* w) {
-            const int room = OwnTitleBarWidth(w);
-            if (room <= w->width()) return;
-            if (w->minimumWidth() != w->maximumWidth()) {
-                w->setMinimumWidth(room);
-                w->resize(room, w->height());
-                return;
-            }
-            const int shift = (room - w->width() + 1) / 2;
-            for (QWidget* child : w->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-                child->move(child->x() + shift, child->y());
-            w->setFixedSize(w->width() + 2 * shift, w->height());
-        }
+        static void Widen(QWidget* w) { WidenTo(w, OwnTitleBarWidth(w)); }
         QWidget* window_;
     };
     new OnShow(window);

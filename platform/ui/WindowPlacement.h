@@ -28,17 +28,20 @@ void CenterOnScreen(QWidget* window);
 // window rather than on the screen. Call it before showing the window.
 void OverMainWindow(QWidget* window);
 
-// The client width a window needs so that the title bar the program draws
-// itself shows the whole title (Qt draws one on Wayland where the
-// compositor draws none); 0 where someone else draws it. Known from the
+// The client width a window needs so that the title bar Qt draws shows the
+// whole title (Qt draws one on Wayland where neither the compositor nor the
+// program does); 0 where someone else draws it. Known from the
 // moment the window is being shown.
 int OwnTitleBarWidth(QWidget* window);
 
-// Call before showing `window`: once it is shown, where the title bar the
-// program draws itself is too narrow for the title, the window grows to
-// OwnTitleBarWidth. A window of fixed size keeps its contents centred as
-// laid out (its direct children move); one that lays itself out as it is
-// resized only grows. Elsewhere nothing.
+// Grows a window narrower than `width` to it. A window of fixed size keeps
+// its contents centred as laid out (its direct children move); one that
+// lays itself out as it is resized only grows.
+void WidenTo(QWidget* window, int width);
+
+// Call before showing `window`: once it is shown, where the title bar Qt
+// draws is too narrow for the title, the window grows (WidenTo) to
+// OwnTitleBarWidth. Elsewhere nothing.
 void WidenForOwnTitleBar(QWidget* window);
 
 }  // namespace platform

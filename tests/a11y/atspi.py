@@ -12,6 +12,9 @@ atspi.py open ITEM        the same for a command that opens a modal window
                           (its handler answers only once that has closed)
 atspi.py ok TITLE         presses OK in the window of that title and waits
                           until it has closed
+atspi.py click TITLE NAME the same with the button of that name
+atspi.py buttons TITLE    the names of the buttons of the title bar the
+                          program draws itself in that window, a line each
 Prints what it found; exits 1 with a message on a fault.
 """
 import sys
@@ -52,8 +55,20 @@ def window(title):
     fail("no window named %r" % title)
 
 
+# The buttons of the title bar the program draws where the compositor draws
+# none (Wayland). Qt's bridge names a title bar's role "text".
+def in_bar(o):
+    return (o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.parent is not None
+            and o.parent.getRole() in (pyatspi.ROLE_TITLE_BAR, pyatspi.ROLE_TEXT))
+
+
+def bar_buttons(window):
+    return [o for o in walk(window) if in_bar(o)]
+
+
 def tiles(main):
-    found = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name not in ("OK",)]
+    found = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name not in ("OK",)
+             and not in_bar(o)]
     if len(found) != 15:
         fail("expected 15 tiles, found %d: %r" % (len(found), [o.name for o in found]))
     return found
@@ -200,19 +215,25 @@ def menu(item, modal=False):
     print("ok: menu %s" % item)
 
 
-def ok(title):
+def click(title, name):
     dialog = window(title)
-    found = [o for o in walk(dialog) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == "OK"]
+    found = [o for o in walk(dialog) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name == name]
     if len(found) != 1:
-        fail("expected one OK button in %r, found %d" % (title, len(found)))
+        fail("expected one %s button in %r, found %d" % (name, title, len(found)))
     found[0].queryAction().doAction(0)
     if not gone(title):
-        fail("%r is still open after OK" % title)
-    print("ok: %s closed" % title)
+        fail("%r is still open after %s" % (title, name))
+    print("ok: %s closed by %s" % (title, name))
+
+
+def buttons(title):
+    for o in bar_buttons(window(title)):
+        print(o.name)
 
 
 if __name__ == "__main__":
     {"board": lambda: board(), "press": lambda: press(), "window": lambda: texts(sys.argv[2]),
      "play": lambda: play(sys.argv[2:]), "result": lambda: result(sys.argv[2]),
      "menu": lambda: menu(sys.argv[2]), "open": lambda: menu(sys.argv[2], True),
-     "ok": lambda: ok(sys.argv[2])}[sys.argv[1]]()
+     "ok": lambda: click(sys.argv[2], "OK"), "click": lambda: click(sys.argv[2], sys.argv[3]),
+     "buttons": lambda: buttons(sys.argv[2])}[sys.argv[1]]()

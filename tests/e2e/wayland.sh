@@ -197,9 +197,30 @@ play_under() {
   tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^DISPLAY=' && fail "$name: DISPLAY reached the program"
   echo "ok: $name: the game runs on Qt's wayland platform; no X11 platform code, no DISPLAY"
 
-  # The other two dialogs, each closed by its OK button.
+  # Where the compositor never answered that it draws the title bars
+  # (server side, mode 2 of xdg-decoration), the program draws its own:
+  # minimise and close on the main window, close alone on a dialog, never
+  # maximise. Elsewhere it draws none.
+  local own_bar=1 bar
+  grep -qE 'zxdg_toplevel_decoration_v1[@#][0-9]+\.configure\(2\)' "$work/stderr" && own_bar=
+  bar=$($python "$here/../a11y/atspi.py" buttons Zelumo | tr '\n' ' ') || fail "$name: the main window's title bar"
+  if [ -n "$own_bar" ]; then
+    [ "$bar" = "Minimize Close " ] || fail "$name: the main window's own title bar has the buttons: ${bar:-none}"
+  else
+    [ -z "$bar" ] || fail "$name: the compositor draws the title bars, and the program drew one too: $bar"
+  fi
+  echo "ok: $name: $([ -n "$own_bar" ] && echo "the program's own title bar: $bar" || echo "no title bar of the program's own")"
+
+  # The other two dialogs: the About box closed by its title bar's close
+  # button where the program draws that, the high-score window by its OK.
   $python "$here/../a11y/atspi.py" open About >/dev/null || fail "$name: Help > About"
-  $python "$here/../a11y/atspi.py" ok "ﾊﾞｰｼﾞｮﾝ情報" >/dev/null || fail "$name: the About box"
+  if [ -n "$own_bar" ]; then
+    bar=$($python "$here/../a11y/atspi.py" buttons "ﾊﾞｰｼﾞｮﾝ情報" | tr '\n' ' ')
+    [ "$bar" = "Close " ] || fail "$name: the About box's own title bar has the buttons: ${bar:-none}"
+    $python "$here/../a11y/atspi.py" click "ﾊﾞｰｼﾞｮﾝ情報" Close >/dev/null || fail "$name: the About box's close button"
+  else
+    $python "$here/../a11y/atspi.py" ok "ﾊﾞｰｼﾞｮﾝ情報" >/dev/null || fail "$name: the About box"
+  fi
   $python "$here/../a11y/atspi.py" open Score >/dev/null || fail "$name: Option > Score"
   $python "$here/../a11y/atspi.py" ok "High Score [Level Easy]" >/dev/null || fail "$name: the high-score window"
 
@@ -229,24 +250,22 @@ play_under() {
       fail "$name: $title does not name the main window as its parent: $(grep -F "$title" <<<"$asked" || echo 'no such toplevel')"
   done
   echo "ok: $name: the main window is of one size ($min); every dialog names it as its parent"
-  # Where the compositor never answered that it draws the title bars
-  # (server side, mode 2 of xdg-decoration), Qt draws its own, and a dialog
-  # too narrow for its title there grows. Elsewhere each keeps the width it
-  # was laid out with.
   # Newer Qt asks sizes with its own title bar and borders included: what
-  # the 209-pixel main window is asked more is theirs.
-  local own_bar=1 laid wide frame=$((${min%%,*} - 209))
-  grep -qE 'zxdg_toplevel_decoration_v1[@#][0-9]+\.configure\(2\)' "$work/stderr" && own_bar=
+  # the 209-pixel main window is asked more is theirs. Where the program
+  # draws its own bars, Qt draws none, and a dialog may grow for its title;
+  # elsewhere each keeps the width it was laid out with.
+  local laid wide frame=$((${min%%,*} - 209))
+  [ -z "$own_bar" ] || [ "$frame" -eq 0 ] || fail "$name: Qt drew a title bar of $frame pixels' width besides the program's"
   for laid in "(^v^)/ Congratulations!|272" "ﾊﾞｰｼﾞｮﾝ情報|157" "High Score [Level Easy]|242"; do
     title=${laid%|*}
     wide=$(awk -F'|' -v t="$title" -v f="$frame" '$1 == t { split($3, m, ","); print m[1] - f; exit }' <<<"$asked")
     if [ -n "$own_bar" ]; then
-      [ "${wide:-0}" -gt "${laid##*|}" ] || fail "$name: Qt draws the title bar, and $title kept its width ${wide:-?}"
+      [ "${wide:-0}" -ge "${laid##*|}" ] || fail "$name: $title narrowed to ${wide:-?}"
     else
       [ "${wide:-0}" -eq "${laid##*|}" ] || fail "$name: the compositor draws the title bar, and $title is ${wide:-?} wide"
     fi
   done
-  echo "ok: $name: $([ -n "$own_bar" ] && echo "Qt draws the title bars; the dialogs grew for their titles" || echo "the compositor draws the title bars; the dialogs keep their widths")"
+  echo "ok: $name: $([ -n "$own_bar" ] && echo "the program draws the title bars, Qt none" || echo "the compositor draws the title bars; the dialogs keep their widths")"
 
   stop_compositor
   local file=Zelumo.Rnk
