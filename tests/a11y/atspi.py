@@ -227,7 +227,18 @@ def click(title, name):
 
 
 def buttons(title):
-    for o in bar_buttons(window(title)):
+    # A window just shown may reach the bus before its contents do: where
+    # the window has no bar of buttons yet, it is asked again for a while.
+    found = []
+    for _ in range(60):
+        found = bar_buttons(window(title))
+        if found:
+            break
+        GLib.usleep(50000)
+    if not found:
+        print("no title bar buttons in %r; it holds: %r" % (title, [(o.getRoleName(), o.name) for o in walk(window(title))]),
+              file=sys.stderr)
+    for o in found:
         print(o.name)
 
 
