@@ -7,8 +7,6 @@
 #include <vector>
 
 #include <QAbstractButton>
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -75,8 +73,8 @@ std::optional<bool> CompositorDecorates() {
     };
     std::optional<bool> answer;
     if (registry) {
-        wl_proxy_add_listener_(registry, reinterpret_cast<void (**)(void)>(const_cast<wl_registry_listener*>(&listener)),
-                               &offered);
+        wl_proxy_add_listener_(
+            registry, reinterpret_cast<void (**)(void)>(const_cast<wl_registry_listener*>(&listener)), &offered);
         if (wl_display_roundtrip_(display) >= 0) answer = offered;
         wl_proxy_destroy_(registry);
     }
@@ -166,8 +164,8 @@ public:
         QFont bold = font();
         bold.setBold(true);
         const QString title = window_->windowTitle();
-        const int text = std::max(QFontMetrics(font()).horizontalAdvance(title),
-                                  QFontMetrics(bold).horizontalAdvance(title));
+        const int text =
+            std::max(QFontMetrics(font()).horizontalAdvance(title), QFontMetrics(bold).horizontalAdvance(title));
         // A little air on each side, as the style's own buttons have.
         constexpr int kAir = 4;
         WidenTo(window_, width() - label.width() + text + 2 * kAir);
@@ -177,21 +175,18 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-            case QEvent::Resize:
-                Place();
-                break;
-            case QEvent::WindowTitleChange:
-                Fit();
-                update();
-                break;
-            case QEvent::ActivationChange:
-            case QEvent::WindowStateChange:
-            case QEvent::PaletteChange:
-                update();
-                for (TitleButton* button : buttons_) button->update();
-                break;
-            default:
-                break;
+        case QEvent::Resize: Place(); break;
+        case QEvent::WindowTitleChange:
+            Fit();
+            update();
+            break;
+        case QEvent::ActivationChange:
+        case QEvent::WindowStateChange:
+        case QEvent::PaletteChange:
+            update();
+            for (TitleButton* button : buttons_) button->update();
+            break;
+        default: break;
         }
         return false;
     }
@@ -238,12 +233,6 @@ void TitleButton::paintEvent(QPaintEvent*) {
     style()->drawComplexControl(QStyle::CC_TitleBar, &option, &painter, bar_);
 }
 
-// Screen readers meet the bar as a title bar holding its buttons.
-QAccessibleInterface* BarAccessible(const QString&, QObject* object) {
-    if (auto* bar = dynamic_cast<TitleBar*>(object)) return new QAccessibleWidget(bar, QAccessible::TitleBar);
-    return nullptr;
-}
-
 }  // namespace
 
 bool DrawsOwnTitleBars() {
@@ -263,8 +252,6 @@ bool DrawsOwnTitleBars() {
 
 void AddTitleBar(QWidget* window) {
     if (window->findChild<QWidget*>(QLatin1String(kBarName), Qt::FindDirectChildrenOnly)) return;
-    static const bool accessible = (QAccessible::installFactory(BarAccessible), true);
-    (void)accessible;
     // Qt drops the frameless hint from a window that asks for a title or
     // buttons: those are the bar's now.
     Qt::WindowFlags flags = window->windowFlags();

@@ -56,10 +56,9 @@ def window(title):
 
 
 # The buttons of the title bar the program draws where the compositor draws
-# none (Wayland). Qt's bridge names a title bar's role "text".
+# none (Wayland); no other button of the game has those names.
 def in_bar(o):
-    return (o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.parent is not None
-            and o.parent.getRole() in (pyatspi.ROLE_TITLE_BAR, pyatspi.ROLE_TEXT))
+    return o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name in ("Minimize", "Maximize", "Close")
 
 
 def bar_buttons(window):

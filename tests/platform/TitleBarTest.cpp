@@ -48,7 +48,8 @@ TEST(TitleBar, AFixedWindowGetsTheBarOnTopAndGrowsByIt) {
         QStringList names;
     } cases[] = {
         {Qt::WindowCloseButtonHint, {QStringLiteral("Close")}},
-        {Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint, {QStringLiteral("Minimize"), QStringLiteral("Close")}},
+        {Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint,
+         {QStringLiteral("Minimize"), QStringLiteral("Close")}},
         // Maximise asked of a fixed window is not offered.
         {Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint,
          {QStringLiteral("Minimize"), QStringLiteral("Close")}},
@@ -85,11 +86,14 @@ TEST(TitleBar, AFixedWindowGetsTheBarOnTopAndGrowsByIt) {
             right = button->geometry().right();
         }
 
-        // Screen readers meet a title bar holding the buttons.
+        // Screen readers meet the buttons by their names.
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(bar);
         ASSERT_NE(reader, nullptr);
-        EXPECT_EQ(reader->role(), QAccessible::TitleBar);
-        EXPECT_EQ(reader->childCount(), c.names.size());
+        ASSERT_EQ(reader->childCount(), c.names.size());
+        for (int i = 0; i < reader->childCount(); ++i) {
+            EXPECT_EQ(reader->child(i)->role(), QAccessible::Button);
+            EXPECT_EQ(reader->child(i)->text(QAccessible::Name), c.names[i]);
+        }
 
         // A double click maximises nothing.
         QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(20, height / 2));
@@ -121,7 +125,7 @@ TEST(TitleBar, TheWindowWidensForItsTitleWithItsContentsCentred) {
     QFont bold = bar->font();
     bold.setBold(true);
     for (const QString& title : {QStringLiteral("(^v^)/ Congratulations! A title far too long for the box"),
-                                QStringLiteral("(^v^)/ Congratulations! A title longer still than that one was")}) {
+                                 QStringLiteral("(^v^)/ Congratulations! A title longer still than that one was")}) {
         window.setWindowTitle(title);
         EXPECT_GT(window.width(), QFontMetrics(bold).horizontalAdvance(title)) << title.toStdString();
         EXPECT_EQ(window.minimumWidth(), window.maximumWidth());
