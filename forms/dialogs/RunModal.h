@@ -21,7 +21,7 @@ void RunModal(Box*& reference, Args&&... args) {
     const auto clear = qScopeGuard([&reference] { reference = nullptr; });
     platform::TitleBarWhereNeeded(box.get());
     platform::OverMainWindow(box.get());
-    platform::WidenForOwnTitleBar(box.get());
+    platform::WidenForQtTitleBar(box.get());
     platform::MessageBeep(platform::MB_OK);
     box->exec();
 }

@@ -65,7 +65,7 @@ std::optional<bool> CompositorDecorates() {
     auto* registry = wl_proxy_marshal_flags_(proxy, WL_DISPLAY_GET_REGISTRY, registryInterface,
                                              wl_proxy_get_version_(proxy), 0, nullptr);
     bool offered = false;
-    static const wl_registry_listener listener = {
+    static wl_registry_listener listener = {
         [](void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
             if (std::strcmp(interface, "zxdg_decoration_manager_v1") == 0) *static_cast<bool*>(data) = true;
         },
@@ -73,8 +73,7 @@ std::optional<bool> CompositorDecorates() {
     };
     std::optional<bool> answer;
     if (registry) {
-        wl_proxy_add_listener_(
-            registry, reinterpret_cast<void (**)(void)>(const_cast<wl_registry_listener*>(&listener)), &offered);
+        wl_proxy_add_listener_(registry, reinterpret_cast<void (**)(void)>(&listener), &offered);
         if (wl_display_roundtrip_(display) >= 0) answer = offered;
         wl_proxy_destroy_(registry);
     }

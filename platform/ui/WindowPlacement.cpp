@@ -510,7 +510,7 @@ void OverMainWindow(QWidget* window) {
     }
 }
 
-int OwnTitleBarWidth(QWidget* window) {
+int QtTitleBarWidth(QWidget* window) {
     QWindow* handle = window->windowHandle();
     if (!handle || !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return 0;
     const QMargins frame = handle->frameMargins();
@@ -540,7 +540,7 @@ void WidenTo(QWidget* window, int width) {
     window->setFixedSize(window->width() + 2 * shift, window->height());
 }
 
-void WidenForOwnTitleBar(QWidget* window) {
+void WidenForQtTitleBar(QWidget* window) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
     // The frame is known once the native window is shown, before its first
     // picture.
@@ -556,7 +556,7 @@ void WidenForOwnTitleBar(QWidget* window) {
         }
 
     private:
-        static void Widen(QWidget* w) { WidenTo(w, OwnTitleBarWidth(w)); }
+        static void Widen(QWidget* w) { WidenTo(w, QtTitleBarWidth(w)); }
         QWidget* window_;
     };
     new OnShow(window);

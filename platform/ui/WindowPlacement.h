@@ -32,7 +32,7 @@ void OverMainWindow(QWidget* window);
 // whole title (Qt draws one on Wayland where neither the compositor nor the
 // program does); 0 where someone else draws it. Known from the
 // moment the window is being shown.
-int OwnTitleBarWidth(QWidget* window);
+int QtTitleBarWidth(QWidget* window);
 
 // Grows a window narrower than `width` to it. A window of fixed size keeps
 // its contents centred as laid out (its direct children move); one that
@@ -41,7 +41,7 @@ void WidenTo(QWidget* window, int width);
 
 // Call before showing `window`: once it is shown, where the title bar Qt
 // draws is too narrow for the title, the window grows (WidenTo) to
-// OwnTitleBarWidth. Elsewhere nothing.
-void WidenForOwnTitleBar(QWidget* window);
+// QtTitleBarWidth. Elsewhere nothing.
+void WidenForQtTitleBar(QWidget* window);
 
 }  // namespace platform

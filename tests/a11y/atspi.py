@@ -226,16 +226,11 @@ def click(title, name):
 
 
 def buttons(title):
-    # A window just shown may reach the bus before its contents do: where
-    # the window has no bar of buttons yet, it is asked again for a while.
-    found = []
-    for _ in range(60):
-        found = bar_buttons(window(title))
-        if found:
-            break
-        GLib.usleep(50000)
+    w = window(title)
+    found = bar_buttons(w)
     if not found:
-        print("no title bar buttons in %r; it holds: %r" % (title, [(o.getRoleName(), o.name) for o in walk(window(title))]),
+        # Said where a test expects some and finds none.
+        print("no title bar buttons in %r; it holds: %r" % (title, [(o.getRoleName(), o.name) for o in walk(w)]),
               file=sys.stderr)
     for o in found:
         print(o.name)
