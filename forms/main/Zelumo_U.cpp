@@ -12,6 +12,7 @@
 #include "forms/dialogs/Read.h"
 #include "forms/dialogs/RunModal.h"
 #include "forms/dialogs/Score_U.h"
+#include "forms/main/BoardAccessible.h"
 #include "forms/main/BoardKeys.h"
 #include "forms/main/CaptionFit.h"
 #include "forms/main/TilePlaces.h"
@@ -146,6 +147,10 @@ void TMainForm::BuildBoard(QWidget* client) {
     Panel->setGeometry(8, 32, 194, 194);
     Panel->SetBevels(TBevelCut::bvLowered, TBevelCut::bvNone);
     Panel->SetColor(clBtnShadow);
+    boardaccessible::Attach(Panel, [this](game::Square at) -> TPanel* {
+        const int n = Cells()[at.col][at.row];
+        return n >= 1 && n <= 15 ? Tiles[n] : nullptr;
+    });
     const QFont tileFont = LayoutFont(kPGothic, 32);
     for (int n = 1; n <= 15; ++n) {
         auto* tile = new TPanel(Panel);
@@ -251,6 +256,7 @@ void TMainForm::ShowBoard() {
     PlacePanels();
     UpdateProgress();
     Panel->show();
+    boardaccessible::TilesMoved(Panel);
 }
 
 void TMainForm::PlacePanels() {
@@ -275,7 +281,10 @@ void TMainForm::UpdateProgress() {
 void TMainForm::TileClick(int n) {
     const session::ClickAnswer answer = session_.Click(n);
     FollowClock();
-    if (answer.step) Tiles[n]->move(tileplaces::PlaceOf(session_.Game().Where(n)));
+    if (answer.step) {
+        Tiles[n]->move(tileplaces::PlaceOf(session_.Game().Where(n)));
+        boardaccessible::TilesMoved(Panel);
+    }
     UpdateProgress();
     if (answer.over) GameOver(*answer.over);
 }
