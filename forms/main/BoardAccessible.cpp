@@ -4,7 +4,9 @@
 #include <utility>
 
 #include <QAccessible>
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include "forms/main/TilePlaces.h"
@@ -172,6 +174,31 @@ private:
     mutable QAccessible::Id emptyId_ = 0;
 };
 
+// The keyboard's focus on the empty square is on the board itself, which
+// Qt announces as the table: the square is announced after it.
+class EmptyFocus : public QObject {
+public:
+    explicit EmptyFocus(TPanel* board) : QObject(board), board_(board) { board->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && QAccessible::isActive())
+            QTimer::singleShot(0, this, [this] { Announce(); });
+        return false;
+    }
+
+private:
+    void Announce() const {
+        if (!board_->hasFocus() || !QAccessible::isActive()) return;
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(board_);
+        QAccessibleInterface* square = table ? table->focusChild() : nullptr;
+        if (!square || square == table) return;
+        QAccessibleEvent focus(square, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+
+    TPanel* board_;
+};
+
 }  // namespace
 
 void Attach(TPanel* board, Occupant occupant) {
@@ -180,6 +207,7 @@ void Attach(TPanel* board, Occupant occupant) {
         if (panel == feed->board) return new BoardTable(feed);
         return new TileCell(panel, feed);
     });
+    new EmptyFocus(board);
 }
 
 void TilesMoved(TPanel* board) {
