@@ -98,17 +98,18 @@ void AskForFrame(xcb_connection_t* c, xcb_window_t w) {
 }
 
 // The frame the manager has told for the window, in logical pixels; none
-// where it has told nothing yet.
-QMargins ToldFrame(xcb_connection_t* c, QWidget* window) {
+// where it has told nothing yet. metacity and Mutter tell 0, 0, 0, 0 in
+// advance for a window without a close box, then give it a title bar.
+std::optional<QMargins> ToldFrame(xcb_connection_t* c, QWidget* window) {
     const auto w = xcb_window_t(window->winId());
     const auto reply = Own(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, Atom(c, kFrameExtents), XCB_ATOM_CARDINAL, 0, 4), nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) return {};
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) return std::nullopt;
     const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     const qreal ratio = window->devicePixelRatioF();
     auto logical = [ratio](std::uint32_t px) { return qRound(qreal(px) / ratio); };
     // Left, right, top, bottom.
-    return {logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3])};
+    return QMargins(logical(v[0]), logical(v[2]), logical(v[1]), logical(v[3]));
 }
 
 // ICCCM's normal hints: flags, then x, y, width, height, min, max, ...,
@@ -155,23 +156,23 @@ std::optional<QPoint> ClientPlace(xcb_connection_t* c, QWidget* window) {
     return QPoint(qRound(at->dst_x / ratio), qRound(at->dst_y / ratio));
 }
 
-// Around the window's first showing. Just before Qt maps it, the frame
-// the manager has told by then (asked when the window was placed) places
-// the client exactly (Qt asks for static gravity). Where none was told,
-// just after the map the window gets centre gravity and asks for its
-// centred place again: the manager then puts the frame's centre where the
-// client's would be without a frame, whatever frame it draws (Qt writes
-// the normal hints itself as it maps a window, so this comes after; a
-// manager that read Qt's first moves the window once). When the manager
-// tells the frame after the map, the frame is checked and, where the
-// manager honoured neither, centred by the frame told, as Qt places
-// windows (static gravity). Then it goes.
+// Around the window's first showing. Just before Qt maps it, a frame the
+// manager has told by then places the client exactly under Qt's static
+// gravity. Otherwise, just after the map (Qt writes the normal hints itself
+// as it maps), a window whose manager tells frames in advance waits for
+// its answer, late as it is (openbox and icewm misread centre gravity);
+// elsewhere, and where the answer was no frame at all, the window gets
+// centre gravity and asks for its centred place again, so that the manager
+// centres whatever frame it draws. When the manager tells the frame after
+// the map, a window it left off the centre is put there by that frame.
+// Then it goes.
 class CentreOnShow : public QObject, public QAbstractNativeEventFilter {
 public:
     static constexpr const char* kName = "zelumo-centre-on-show";
 
-    CentreOnShow(xcb_connection_t* c, QWidget* window)
-        : QObject(window), c_(c), window_(window), id_(xcb_window_t(window->winId())) {
+    // asked: the manager was asked for the frame.
+    CentreOnShow(xcb_connection_t* c, QWidget* window, bool asked)
+        : QObject(window), c_(c), window_(window), id_(xcb_window_t(window->winId())), asked_(asked) {
         setObjectName(QLatin1String(kName));
         window->installEventFilter(this);
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -182,21 +183,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != window_ || event->spontaneous()) return false;
         if (event->type() == QEvent::Show && !shown_) {
-            if (const QMargins frame = ToldFrame(c_, window_); !frame.isNull()) {
+            if (const auto frame = ToldFrame(c_, window_); frame && !frame->isNull()) {
                 window_->setGeometry(
-                    QRect(CentredClient(ScreenArea(window_), window_->size(), frame), window_->size()));
+                    QRect(CentredClient(ScreenArea(window_), window_->size(), *frame), window_->size()));
                 told_ = true;
             }
         } else if (event->type() == QEvent::ShowToParent && !shown_) {
             shown_ = true;
             const QRect area = ScreenArea(window_);
             if (!told_) {
-                // An answer that came as Qt mapped the window is still
-                // exact under Qt's gravity; centre gravity waits for none.
-                if (const QMargins frame = ToldFrame(c_, window_); !frame.isNull()) {
+                const auto frame = ToldFrame(c_, window_);
+                if (frame && !frame->isNull()) {
+                    // Come as Qt mapped the window: still exact.
                     told_ = true;
-                    PlaceWithGravity(c_, window_, XCB_GRAVITY_STATIC, CentredClient(area, window_->size(), frame));
-                } else {
+                    PlaceWithGravity(c_, window_, XCB_GRAVITY_STATIC, CentredClient(area, window_->size(), *frame));
+                } else if (frame || !asked_) {
                     PlaceWithGravity(c_, window_, XCB_GRAVITY_CENTER, CentredClient(area, window_->size(), {}));
                 }
             }
@@ -211,10 +212,10 @@ protected:
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (notify->window != id_ || notify->atom != Atom(c_, kFrameExtents)) return false;
-        const QMargins frame = ToldFrame(c_, window_);
-        if (frame.isNull()) return false;
+        const auto frame = ToldFrame(c_, window_);
+        if (!frame || frame->isNull()) return false;
         told_ = true;
-        const QPoint centred = CentredClient(ScreenArea(window_), window_->size(), frame);
+        const QPoint centred = CentredClient(ScreenArea(window_), window_->size(), *frame);
         const std::optional<QPoint> at = ClientPlace(c_, window_);
         if (at && (*at - centred).manhattanLength() > 1) PlaceWithGravity(c_, window_, XCB_GRAVITY_STATIC, centred);
         deleteLater();
@@ -225,6 +226,7 @@ private:
     xcb_connection_t* c_;
     QWidget* window_;
     xcb_window_t id_;
+    bool asked_;
     bool shown_ = false;  // Qt has mapped it
     bool told_ = false;   // placed by a frame the manager told
 };
@@ -239,11 +241,12 @@ void CenterOnScreen(QWidget* window) {
 #if ZELUMO_HAVE_XCB
     if (xcb_connection_t* c = X11()) {
         // A frame told already (a window shown before) places it at once.
-        const QMargins frame = ToldFrame(c, window);
+        const QMargins frame = ToldFrame(c, window).value_or(QMargins());
         window->setGeometry(QRect(CentredClient(area, window->size(), frame), window->size()));
-        if (frame.isNull() && AnswersInAdvance(c)) AskForFrame(c, xcb_window_t(window->winId()));
+        const bool ask = frame.isNull() && AnswersInAdvance(c);
+        if (ask) AskForFrame(c, xcb_window_t(window->winId()));
         if (!window->findChild<QObject*>(QLatin1String(CentreOnShow::kName), Qt::FindDirectChildrenOnly))
-            new CentreOnShow(c, window);
+            new CentreOnShow(c, window, ask);
         return;
     }
 #endif
