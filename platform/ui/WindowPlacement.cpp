@@ -163,9 +163,10 @@ std::optional<QPoint> ClientPlace(xcb_connection_t* c, QWidget* window) {
 // its answer, late as it is (openbox and icewm misread centre gravity);
 // elsewhere, and where the answer was no frame at all, the window gets
 // centre gravity and asks for its centred place again, so that the manager
-// centres whatever frame it draws. When the manager tells the frame after
-// the map, a window it left off the centre is put there by that frame.
-// Then it goes.
+// centres whatever frame it draws. A frame the manager tells after the map
+// that differs from the one the window was placed by (fluxbox's answer in
+// advance counts a resize handle a window of one size never gets) puts a
+// window left off the centre there. Then it goes.
 class CentreOnShow : public QObject, public QAbstractNativeEventFilter {
 public:
     static constexpr const char* kName = "zelumo-centre-on-show";
@@ -186,35 +187,33 @@ protected:
             if (const auto frame = ToldFrame(c_, window_); frame && !frame->isNull()) {
                 window_->setGeometry(
                     QRect(CentredClient(ScreenArea(window_), window_->size(), *frame), window_->size()));
-                told_ = true;
+                placedBy_ = *frame;
             }
         } else if (event->type() == QEvent::ShowToParent && !shown_) {
             shown_ = true;
             const QRect area = ScreenArea(window_);
-            if (!told_) {
+            if (!placedBy_) {
                 const auto frame = ToldFrame(c_, window_);
                 if (frame && !frame->isNull()) {
                     // Come as Qt mapped the window: still exact.
-                    told_ = true;
+                    placedBy_ = *frame;
                     PlaceWithGravity(c_, window_, XCB_GRAVITY_STATIC, CentredClient(area, window_->size(), *frame));
                 } else if (frame || !asked_) {
                     PlaceWithGravity(c_, window_, XCB_GRAVITY_CENTER, CentredClient(area, window_->size(), {}));
                 }
             }
-            if (told_) deleteLater();
         }
         return false;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (!shown_ || told_ || type != "xcb_generic_event_t") return false;
+        if (!shown_ || type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
         if (notify->window != id_ || notify->atom != Atom(c_, kFrameExtents)) return false;
         const auto frame = ToldFrame(c_, window_);
-        if (!frame || frame->isNull()) return false;
-        told_ = true;
+        if (!frame || frame->isNull() || frame == placedBy_) return false;
         const QPoint centred = CentredClient(ScreenArea(window_), window_->size(), *frame);
         const std::optional<QPoint> at = ClientPlace(c_, window_);
         if (at && (*at - centred).manhattanLength() > 1) PlaceWithGravity(c_, window_, XCB_GRAVITY_STATIC, centred);
@@ -227,8 +226,8 @@ private:
     QWidget* window_;
     xcb_window_t id_;
     bool asked_;
-    bool shown_ = false;  // Qt has mapped it
-    bool told_ = false;   // placed by a frame the manager told
+    bool shown_ = false;                // Qt has mapped it
+    std::optional<QMargins> placedBy_;  // the frame told that placed it
 };
 
 #endif

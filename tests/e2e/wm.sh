@@ -274,6 +274,7 @@ restart() {
   gone '^Zelumo$'
   "$@"
   start
+  placed "main again" "$win"
 }
 
 # Every time in the table 000: no result takes a place.
