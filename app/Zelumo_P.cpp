@@ -12,7 +12,6 @@
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Style.h"
-#include "platform/ui/TitleBar.h"
 #include "platform/ui/WindowPlacement.h"
 #include "session/Session.h"
 
@@ -89,7 +88,6 @@ int main(int argc, char* argv[]) {
         QObject::connect(&app, &QGuiApplication::commitDataRequest, MainForm, [] {
             MainForm->Session().End(session::EndCause::Logout, [] { return MainForm->KeepWaiting(); });
         });
-        platform::TitleBarWhereNeeded(MainForm);
         platform::CenterOnScreen(MainForm);
         MainForm->show();
     });

@@ -48,8 +48,6 @@ private:
     // The name as it goes into the table: an unchanged name with its own
     // bytes.
     std::string TypedName() const;
-    // Heights as the layout gives them, with the dialog frame.
-    void SetOuterHeight(int height);
     // The tall form with the name box under the message, or the short one
     // without it, the OK button moved up.
     void ShowNameBox(bool shown);
