@@ -83,7 +83,7 @@ public:
             const QList<QPointF> positions = run.positions();
             Learn(raw, indexes);
             for (qsizetype i = 0; i < indexes.size(); ++i) {
-                const QRectF outline = raw.pathForGlyph(indexes[i]).boundingRect();
+                const QRectF outline = OutlineBox(raw, indexes[i]);
                 if (outline.isEmpty()) continue;
                 // The outline Qt hands out is already widened; the raster
                 // engine widens it after the squeeze.
@@ -112,6 +112,14 @@ public:
     }
 
 private:
+    // Captions share their digits: each outline is loaded once.
+    QRectF OutlineBox(const QRawFont& raw, quint32 index) {
+        const QString key = raw.familyName() + u'/' + raw.styleName() + u'/' + QString::number(index);
+        auto it = boxes_.find(key);
+        if (it == boxes_.end()) it = boxes_.insert(key, raw.pathForGlyph(index).boundingRect());
+        return *it;
+    }
+
     void Learn(const QRawFont& raw, const QList<quint32>& indexes) {
         if (learnt_) return;
         learnt_ = true;
@@ -128,6 +136,7 @@ private:
     bool quarters_ = true;
     qreal embolden_ = 0;
     QHash<QString, Laid> laid_;
+    QHash<QString, QRectF> boxes_;
 };
 
 // What a label draws for `caption`: a relief's back copy draws the caption
