@@ -260,16 +260,6 @@ QStringList Runs(int digits) {
     return out;
 }
 
-Columns LabelColumns(const TExLabel& label, int condense, const QString& caption) {
-    const auto [left, right] = LabelModel(label).Reach(condense, caption);
-    return {left, right};
-}
-
-Columns TileColumns(const TPanel& tile, int condense, const QString& caption) {
-    const auto [left, right] = TileModel(tile).Reach(condense, caption);
-    return {left, right};
-}
-
 int FitLabel(const TExLabel& label, const QStringList& captions) {
     LabelModel model(label);
     return Fit(model, 0, label.width() - 1, captions);

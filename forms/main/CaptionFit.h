@@ -26,13 +26,4 @@ int FitTile(const platform::TPanel& tile, const QStringList& captions);
 // all digits advance alike, as they do in the faces at hand.
 QStringList Runs(int digits);
 
-// The first and last pixel columns, in the control's coordinates, that the
-// outlines of `caption` squeezed to `condense` percent reach: what the fit
-// takes for the caption's ink. left > right when nothing would be inked.
-struct Columns {
-    int left, right;
-};
-Columns LabelColumns(const TExLabel& label, int condense, const QString& caption);
-Columns TileColumns(const platform::TPanel& tile, int condense, const QString& caption);
-
 }  // namespace captionfit

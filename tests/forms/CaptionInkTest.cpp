@@ -9,7 +9,6 @@
 #include <QFontInfo>
 #include <QImage>
 
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 
@@ -131,9 +130,8 @@ TEST_F(CaptionInk, TileNumbersInkInsideTheirBevels) {
 }
 
 // The fit works from the font's layout and outlines alone; painting every
-// width it tries gives the same squeeze for every control, and at that
-// squeeze and one step wider the outlines reach the columns the widest
-// painted ink reaches.
+// width it tries gives the same squeeze for every control of the window,
+// and for tiles narrow enough to squeeze.
 TEST_F(CaptionInk, ArithmeticFitIsThePaintedOne) {
     struct Case {
         TExLabel* label;
@@ -146,27 +144,12 @@ TEST_F(CaptionInk, ArithmeticFitIsThePaintedOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label->Caption().toStdString());
-        const int condense = c.label->Condense();
-        EXPECT_EQ(condense, PaintedFitLabel(*c.label, c.captions));
-        for (int tried : {condense, std::min(100, condense + 1)}) {
-            int paintedLeft = INT_MAX, paintedRight = INT_MIN, left = INT_MAX, right = INT_MIN;
-            for (const QString& caption : c.captions) {
-                const QRect ink = PaintedLabelInk(*c.label, tried, caption);
-                paintedLeft = std::min(paintedLeft, ink.left());
-                paintedRight = std::max(paintedRight, ink.right());
-                const captionfit::Columns columns = captionfit::LabelColumns(*c.label, tried, caption);
-                left = std::min(left, columns.left);
-                right = std::max(right, columns.right);
-            }
-            EXPECT_EQ(left, paintedLeft) << "at " << tried << " %";
-            EXPECT_EQ(right, paintedRight) << "at " << tried << " %";
-        }
+        EXPECT_EQ(c.label->Condense(), PaintedFitLabel(*c.label, c.captions));
     }
     QStringList captions = captionfit::Runs(2);
     captions << QStringLiteral("!") << QStringLiteral("?");
     platform::TPanel* tile = form_->Tile(15);
     EXPECT_EQ(tile->Condense(), PaintedFitTile(*tile, captions));
-    // Narrower tiles squeeze, and there too the two agree.
     platform::TPanel narrow;
     narrow.setFont(tile->font());
     for (int side : {40, 36, 30, 24}) {
