@@ -34,14 +34,15 @@ quint16 BigEndian16(const QByteArray& table, int at) {
 }
 
 // Whether Qt draws `raw` bold by widening a regular face's outlines: bold
-// asked for, the face not bold itself and not of fixed pitch.
+// asked for, the face not bold itself and not of fixed pitch. The pitch is
+// read from the face's PANOSE: its "post" table, where FreeType reads it,
+// holds thousands of glyph names in a Japanese face.
 bool SyntheticBold(const QFont& font, const QRawFont& raw) {
     if (font.weight() < QFont::Bold) return false;
     const QByteArray os2 = raw.fontTable("OS/2");
-    const bool boldFace = os2.size() >= 64 ? (BigEndian16(os2, 62) & 0x20) != 0                  // fsSelection
-                                           : (BigEndian16(raw.fontTable("head"), 44) & 1) != 0;  // macStyle
-    const QByteArray post = raw.fontTable("post");
-    const bool fixedPitch = post.size() >= 16 && (BigEndian16(post, 12) | BigEndian16(post, 14)) != 0;
+    if (os2.size() < 64) return (BigEndian16(raw.fontTable("head"), 44) & 1) == 0;  // macStyle
+    const bool boldFace = (BigEndian16(os2, 62) & 0x20) != 0;                       // fsSelection
+    const bool fixedPitch = quint8(os2[35]) == 9;                                   // bProportion
     return !boldFace && !fixedPitch;
 }
 
