@@ -4,7 +4,6 @@
 
 #include <QApplication>
 
-#include "forms/AppIcon.h"
 #include "forms/main/Zelumo_U.h"
 #include "platform/core/Display.h"
 #include "platform/core/Files.h"
@@ -62,7 +61,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Zelumo"));
     // Lets the desktop (Wayland above all) match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELUMO_APP_ID));
-    QApplication::setWindowIcon(ProgramIconSet());
     platform::InstallStyle();
     platform::InstallFontSubstitutions();
     platform::IgnoreFileSizeSignal();

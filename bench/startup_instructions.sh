@@ -2,7 +2,8 @@
 # Instructions each program runs until its first window is painted and on
 # screen (callgrind, the profile dumped after Qt's first paint and flush):
 # build/Zelumo against the bare Qt window and the bare window with a menu
-# and a label. Unlike times, the counts hardly move on a busy machine.
+# and a label, the Qt programs every window pays for; no other program is
+# run. Unlike times, the counts hardly move on a busy machine.
 # "main thread" is the work on the way to the window; "all threads" adds
 # what other threads did meanwhile (the game reads the font list on one).
 #
@@ -62,6 +63,10 @@ row() { printf '%-14s %12s %12s\n' "$1" $2; }
 row "bare window" "$b"; row "bare + text" "$t"; row "Zelumo" "$g"
 ratio() { awk -v p="$2" -v t="$t" -v n="$1" 'BEGIN {split(p, a, " "); split(t, b, " "); printf "%s: %.2f x bare + text on the main thread, %.2f x in all\n", n, a[1] / b[1], a[2] / b[2]}'; }
 ratio Zelumo "$g"
+# Target: the game's own work on the way to its window, less than what any
+# Qt window with a menu and a label pays.
+awk -v p="$g" -v t="$t" 'BEGIN {split(p, a, " "); split(t, b, " "); r = a[1] / b[1]
+  printf "Zelumo: main thread %.2f x bare + text (target <= 0.95): %s\n", r, r <= 0.95 ? "met" : "MISSED"}'
 if [ -n "$earlier" ]; then
   e=$(count "$earlier")
   row "earlier" "$e"

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "forms/AppIcon.h"
 #include "forms/dialogs/About_U.h"
 #include "forms/dialogs/Msg_U.h"
 #include "forms/dialogs/Read.h"
@@ -91,8 +92,12 @@ void TMainForm::paintEvent(QPaintEvent* event) {
     painted_ = true;
     // The Read Me, hidden until Help > Read Me, is made once this window is
     // on screen: its text control alone would load a font this window does
-    // not use, and start-up would wait for it.
-    QTimer::singleShot(0, this, [this] { ReadMeWindow(); });
+    // not use, and start-up would wait for it. The icon's pictures are
+    // decoded then too; every window, this one and those to come, takes it.
+    QTimer::singleShot(0, this, [this] {
+        QApplication::setWindowIcon(ProgramIconSet());
+        ReadMeWindow();
+    });
 }
 
 TRdMe& TMainForm::ReadMeWindow() {

@@ -15,10 +15,15 @@
 #include "forms/main/CaptionFit.h"
 #include "platform/ui/Fonts.h"
 #include "support/MainFormFixture.h"
+#include "support/PaintedInk.h"
 
 namespace {
 
 using CaptionInk = MainFormFixture;
+using testsupport::PaintedFitLabel;
+using testsupport::PaintedFitTile;
+using testsupport::PaintedLabelInk;
+using testsupport::PaintedTileInk;
 
 // The bounding box of the pixels that differ from `fill` in `area`.
 QRect PaintedInk(const QImage& image, QRect area, QRgb fill) {
@@ -67,7 +72,7 @@ TEST_F(CaptionInk, CountersInkWholeInsideTheirPlaces) {
         for (const QString& caption : c.captions) {
             // What the paint inks, uncut: inside the place, so inside the
             // window too.
-            const QRect ink = captionfit::LabelInk(*label, condense, caption);
+            const QRect ink = PaintedLabelInk(*label, condense, caption);
             ASSERT_FALSE(ink.isEmpty()) << caption.toStdString();
             ASSERT_TRUE(label->rect().contains(ink))
                 << caption.toStdString() << " inks " << ink.x() << "," << ink.y() << " " << ink.width() << "x"
@@ -92,7 +97,7 @@ TEST_F(CaptionInk, CountersInkWholeInsideTheirPlaces) {
         if (condense < 100) {
             bool leaves = false;
             for (const QString& caption : c.captions.size() > 100 ? captionfit::Runs(3) : c.captions)
-                leaves |= !label->rect().contains(captionfit::LabelInk(*label, condense + 1, caption));
+                leaves |= !label->rect().contains(PaintedLabelInk(*label, condense + 1, caption));
             EXPECT_TRUE(leaves) << "condensed more than needed";
         }
         // Centred: as much room left as right, to a pixel, less the relief.
@@ -113,7 +118,7 @@ TEST_F(CaptionInk, TileNumbersInkInsideTheirBevels) {
     platform::TPanel* tile = form_->Tile(15);
     const QRect face = tile->rect().adjusted(1, 1, -1, -1);
     for (const QString& caption : captions) {
-        const QRect ink = captionfit::TileInk(*tile, tile->Condense(), caption);
+        const QRect ink = PaintedTileInk(*tile, tile->Condense(), caption);
         ASSERT_FALSE(ink.isEmpty()) << caption.toStdString();
         EXPECT_TRUE(face.contains(ink)) << caption.toStdString() << " inks " << ink.x() << " to " << ink.right();
     }
@@ -121,7 +126,38 @@ TEST_F(CaptionInk, TileNumbersInkInsideTheirBevels) {
     const QImage shot = tile->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb fill = shot.pixel(24, 2);
     EXPECT_EQ(PaintedInk(shot, face.adjusted(1, 1, -1, -1), fill),
-              captionfit::TileInk(*tile, tile->Condense(), tile->Caption()));
+              PaintedTileInk(*tile, tile->Condense(), tile->Caption()));
+}
+
+// The fit works from the font's layout and outlines alone; painting every
+// width it tries gives the same squeeze for every control of the window,
+// and for tiles narrow enough to squeeze.
+TEST_F(CaptionInk, ArithmeticFitIsThePaintedOne) {
+    struct Case {
+        TExLabel* label;
+        QStringList captions;
+    } cases[] = {
+        {form_->RLabel, {QStringLiteral("Rest :")}},
+        {form_->TLabel, {QStringLiteral("Time :")}},
+        {form_->RestLabel, captionfit::Runs(2)},
+        {form_->TimeLabel, captionfit::Runs(3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label->Caption().toStdString());
+        EXPECT_EQ(c.label->Condense(), PaintedFitLabel(*c.label, c.captions));
+    }
+    QStringList captions = captionfit::Runs(2);
+    captions << QStringLiteral("!") << QStringLiteral("?");
+    platform::TPanel* tile = form_->Tile(15);
+    EXPECT_EQ(tile->Condense(), PaintedFitTile(*tile, captions));
+    platform::TPanel narrow;
+    narrow.setFont(tile->font());
+    for (int side : {40, 36, 30, 24}) {
+        narrow.setGeometry(0, 0, side, side);
+        const int fitted = captionfit::FitTile(narrow, captions);
+        EXPECT_LT(fitted, 100) << side;
+        EXPECT_EQ(fitted, PaintedFitTile(narrow, captions)) << side;
+    }
 }
 
 // The measure itself: a caption that is cut shows as leaving its control.
@@ -134,18 +170,18 @@ TEST(CaptionFit, SeesInkLeavingTheControlAndCondensesJustEnough) {
     label.SetAlignment(platform::taCenter);
     label.SetFont(platform::LayoutFont(platform::kPGothic, 27, true));
     const QStringList captions{QStringLiteral("000")};
-    const QRect wide = captionfit::LabelInk(label, 100, captions[0]);
+    const QRect wide = PaintedLabelInk(label, 100, captions[0]);
     EXPECT_LT(wide.left(), 0);
     EXPECT_GE(wide.right(), 40);
     // The depth shows: the back copy reaches two columns further.
     label.SetFont3D(false);
-    EXPECT_EQ(captionfit::LabelInk(label, 100, captions[0]).right() + 2, wide.right());
+    EXPECT_EQ(PaintedLabelInk(label, 100, captions[0]).right() + 2, wide.right());
     label.SetFont3D(true);
 
     const int fitted = captionfit::FitLabel(label, captions);
     EXPECT_LT(fitted, 100);
-    EXPECT_TRUE(label.rect().contains(captionfit::LabelInk(label, fitted, captions[0])));
-    EXPECT_FALSE(label.rect().contains(captionfit::LabelInk(label, fitted + 1, captions[0])));
+    EXPECT_TRUE(label.rect().contains(PaintedLabelInk(label, fitted, captions[0])));
+    EXPECT_FALSE(label.rect().contains(PaintedLabelInk(label, fitted + 1, captions[0])));
     // The label paints what was measured.
     label.SetCondense(fitted);
     label.SetColor(platform::clWhite);
@@ -154,7 +190,7 @@ TEST(CaptionFit, SeesInkLeavingTheControlAndCondensesJustEnough) {
     label.SetCaption(captions[0]);
     const QImage shot = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(PaintedInk(shot, shot.rect(), shot.pixel(0, 0)),
-              captionfit::LabelInk(label, fitted, captions[0]) & shot.rect());
+              PaintedLabelInk(label, fitted, captions[0]) & shot.rect());
     // Room enough: nothing is squeezed.
     label.setGeometry(0, 0, 120, 30);
     EXPECT_EQ(captionfit::FitLabel(label, captions), 100);

@@ -20,7 +20,7 @@ launcher="$root/$bindir/zelumo-launch"
 entry="$root/share/applications/$id.desktop"
 [ -f "$entry" ] || { fail "no desktop entry $id.desktop"; echo "$fails failed"; exit 1; }
 doc="$root/$docdir"
-for f in README.md copyright changelog.gz; do
+for f in README.md docs/ranking-file.md copyright changelog.gz; do
   [ -f "$doc/$f" ] || fail "no $f in $docdir"
 done
 

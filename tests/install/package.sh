@@ -75,9 +75,16 @@ home="$work/home"
 mkdir -p "$home" "$work/shell"
 
 # icon_sizes WINDOW: the sizes of the icons the window offers, ascending
-# (the whole property: by default xprop reads only the start of a large one).
+# (the whole property: by default xprop reads only the start of a large one),
+# once it offers any: the game gives its icon right after its first paint.
 icon_sizes() {
-  xprop -len 1000000 -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' '
+  local sizes i
+  for ((i = 0; i < 100; i++)); do
+    sizes=$(xprop -len 1000000 -id "$1" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | sort -n | tr '\n' ' ')
+    [ -z "$sizes" ] || break
+    sleep 0.1
+  done
+  printf '%s' "$sizes"
 }
 
 # As from the menu: the launcher makes the data folder and the game starts
