@@ -296,4 +296,6 @@ void WriteFile(const Folder& folder, const std::string& name, const std::string&
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
+void IgnoreBrokenPipeSignal() { ::signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace platform

@@ -24,4 +24,8 @@ void WriteFile(const Folder& folder, const std::string& name, const std::string&
 // process.
 void IgnoreFileSizeSignal();
 
+// A write to a peer that went away (the display's socket) fails with EPIPE
+// instead of ending the process, so the game still saves on its way out.
+void IgnoreBrokenPipeSignal();
+
 }  // namespace platform
