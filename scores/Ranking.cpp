@@ -178,7 +178,7 @@ void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keep
     // takes while it lives; one that died has let go already. Where the
     // system has no locks the save goes on without.
     const platform::FileLock lock(folder_, name_, std::chrono::seconds(30), keepWaiting);
-    if (lock.Result() == platform::FileLock::State::TimedOut || lock.Result() == platform::FileLock::State::Abandoned)
+    if (lock.Result() != platform::FileLock::State::Held && lock.Result() != platform::FileLock::State::Unavailable)
         CannotCreate(name_);
 
     const platform::FileRead file = platform::ReadFile(folder_, name_, kMaxRankingFile);
