@@ -85,8 +85,10 @@ protected:
         for (const pid_t pid : pids) {
             int status = 0;
             ::waitpid(pid, &status, 0);
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 99) untraced = true;
-            else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 99)
+                untraced = true;
+            else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                failed = true;
         }
         if (untraced) return testsupport::kNoTracer;
         if (failed) return -1;
@@ -105,9 +107,9 @@ protected:
     // fstatat) and a slow disk (20 ms to every fsync); then every copy
     // traced, as on a loaded machine where each system call waits a little.
     void Rounds(int copies, int rounds) {
-        const std::vector<std::string> slowOne{"-e", "trace=newfstatat,fsync", "-e",
-                                               "inject=newfstatat:delay_enter=10000", "-e",
-                                               "inject=fsync:delay_enter=20000"};
+        const std::vector<std::string> slowOne{"-e", "trace=newfstatat,fsync",
+                                               "-e", "inject=newfstatat:delay_enter=10000",
+                                               "-e", "inject=fsync:delay_enter=20000"};
         const std::vector<std::string> slowAll{"-f", "-e", "trace=newfstatat,openat,renameat,flock,fsync"};
         int lost = 0, failed = 0;
         for (int round = 0; round < rounds; ++round) {
@@ -122,8 +124,10 @@ protected:
                 if (got == 100) got = -1;
             }
             if (got == testsupport::kNoTracer) GTEST_SKIP() << "strace cannot trace a child here";
-            if (got < 0) ++failed;
-            else lost += got;
+            if (got < 0)
+                ++failed;
+            else
+                lost += got;
         }
         std::cout << copies << " copies, " << rounds << " rounds: " << lost << " results lost, " << failed
                   << " rounds with a failed save\n";

@@ -210,6 +210,35 @@ void MakeSocket(const std::string& path) {
 
 const std::string kNul = Lines(50) + std::string(1, '\0') + Lines(40, "after");
 
+// Bytes of every value, the same at every call.
+std::string RandomBytes() {
+    std::string bytes;
+    unsigned state = 20270104;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 22695477 + 1;
+        bytes += char(state >> 16);
+    }
+    return bytes;
+}
+
+// The file is 90 lines, each ending in CR LF and no other line end, and
+// `before` is kept whole as the backup.
+void ExpectRepaired(const Place& p, const std::string& before) {
+    EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")), before);
+    const std::string now = Read(p.file);
+    int lines = 0;
+    for (std::size_t at = 0; at < now.size(); ++at) {
+        if (now[at] == '\r' && at + 1 < now.size() && now[at + 1] == '\n') {
+            ++lines;
+            ++at;
+        } else {
+            EXPECT_TRUE(now[at] != '\r' && now[at] != '\n' && now[at] != '\0') << "byte " << at;
+        }
+    }
+    EXPECT_EQ(lines, 90);
+    EXPECT_EQ(now.size() >= 2 ? now.substr(now.size() - 2) : now, "\r\n");
+}
+
 // clang-format off
 const PathCase kCases[] = {
     // ---- start-up never blocks; what is no regular file is no table ----
@@ -549,11 +578,32 @@ const PathCase kCases[] = {
      },
      Outcome(kDefaults, kSaved),
      [](const Place& p) { EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n"); }, {}, {}, {}, true},
-    // ---- nothing won: a file that did not load stays as it was ----
+    // ---- nothing won: a damaged file is kept as the backup, then written
+    // whole; one that could not be read at all stays as it was ----
     {"a NUL at line 50, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, kNul); },
-     Outcome(kListError, kSaved),
+     Outcome(kListError, kSaved), [](const Place& p) { ExpectRepaired(p, kNul); }, {}, {}, {}, true},
+    {"89 lines, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Lines(89)); },
+     Outcome(kListError, kSaved), [](const Place& p) { ExpectRepaired(p, Lines(89)); }, {}, {}, {}, true},
+    {"91 lines, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Lines(91)); },
+     Outcome(kLoadedFile, kSaved), [](const Place& p) { ExpectRepaired(p, Lines(91)); }, {}, {}, {}, true},
+    {"LF line ends, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Lines(90, "x", "\n")); },
+     Outcome(kLoadedFile, kSaved), [](const Place& p) { ExpectRepaired(p, Lines(90, "x", "\n")); }, {}, {}, {}, true},
+    {"CR line ends, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Lines(90, "x", "\r")); },
+     Outcome(kLoadedFile, kSaved), [](const Place& p) { ExpectRepaired(p, Lines(90, "x", "\r")); }, {}, {}, {}, true},
+    {"an empty file, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, ""); },
+     Outcome(kListError, kSaved), [](const Place& p) { ExpectRepaired(p, ""); }, {}, {}, {}, true},
+    {"random bytes, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, RandomBytes()); },
+     Outcome(kListError, kSaved), [](const Place& p) { ExpectRepaired(p, RandomBytes()); }, {}, {}, {}, true},
+    {"a file its owner cannot read, nothing won", Needs::Root, Who::Nobody,
      [](const Place& p) {
-         EXPECT_EQ(Read(p.file), kNul);
+         Write(p.file, Lines(20));
+         Chown(p.file, kNobody, kNogroup);
+         Chmod(p.file, 0200);
+         Chown(p.folder, kNobody, kNogroup);
+     },
+     Outcome(kDefaults, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.file), Lines(20));
          EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
      },
      {}, {}, {}, true},

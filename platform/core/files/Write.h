@@ -20,6 +20,15 @@ namespace platform {
 // fails. Either way the old file is left as it was.
 void WriteFile(const Folder& folder, const std::string& name, const std::string& bytes, const std::string& shownName);
 
+// Finishes a rewrite in place that a kill or a power loss interrupted, from
+// the redo record it left beside the file (one this user made, at most
+// `limit` bytes). True when there was none or it is done.
+bool FinishInterruptedWrite(const Folder& folder, const std::string& name, long long limit);
+
+// The file `name` reaches and its name are on disk (fsync of both). False
+// when either fails.
+bool MakeDurable(const Folder& folder, const std::string& name);
+
 // A write past a file size limit fails with an error instead of ending the
 // process.
 void IgnoreFileSizeSignal();
