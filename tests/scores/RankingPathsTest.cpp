@@ -385,7 +385,70 @@ const PathCase kCases[] = {
      [](const Place& p) {
          if (::rmdir(p.folder.c_str()) != 0 || ::mkdir(p.folder.c_str(), 0755) != 0) _exit(kChildSetUpFailed);
      }},
+    // Another user, who owns the folder above, puts a link to a folder of
+    // their choice, or a folder of their own, where the game's folder was:
+    // neither is taken for the game's folder.
+    {"the folder replaced by another user's link", Needs::Root, Who::Me,
+     [](const Place& p) {
+         Chown(p.dir, kNobody, kNogroup);
+         ASSERT_EQ(::mkdir((p.dir + "/theirs").c_str(), 0777), 0);
+         Chown(p.dir + "/theirs", kNobody, kNogroup);
+     },
+     Outcome(kDefaults, kCreateError),
+     [](const Place& p) {
+         EXPECT_TRUE(S_ISLNK(Lstat(p.folder).st_mode));
+         EXPECT_EQ(QDir(QString::fromStdString(p.dir + "/theirs")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                   QStringList{});
+     },
+     {},
+     [](const Place& p) {
+         if (::rmdir(p.folder.c_str()) != 0 || ::symlink("theirs", p.folder.c_str()) != 0 ||
+             ::lchown(p.folder.c_str(), kNobody, kNogroup) != 0)
+             _exit(kChildSetUpFailed);
+     }},
+    {"the folder made again by another user", Needs::Root, Who::Me,
+     [](const Place& p) { Chown(p.dir, kNobody, kNogroup); }, Outcome(kDefaults, kCreateError),
+     [](const Place& p) { EXPECT_FALSE(QFile::exists(QString::fromStdString(p.file))); }, {},
+     [](const Place& p) {
+         if (::rmdir(p.folder.c_str()) != 0 || ::mkdir(p.folder.c_str(), 0777) != 0 ||
+             ::chown(p.folder.c_str(), kNobody, kNogroup) != 0)
+             _exit(kChildSetUpFailed);
+     }},
     // ---- a table that did not load is kept as the backup ----
+    // Too large to load, with a second name: the backup is a copy of its
+    // own, and the rewrite in place (the second name sees the new table)
+    // never reaches it.
+    {"a file far larger than a table, with a second name", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         ASSERT_EQ(::truncate(p.file.c_str(), 24 << 20), 0);
+         ASSERT_EQ(::link(p.file.c_str(), (p.dir + "/other-name").c_str()), 0);
+     },
+     Outcome(kOpenError, kSaved),
+     [](const Place& p) {
+         const struct stat backup = Lstat(p.At("Zelumo.Rnk.bak"));
+         EXPECT_EQ(backup.st_size, 24 << 20);
+         EXPECT_EQ(backup.st_nlink, 1u);
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")).substr(0, Table().size()), Table());
+         EXPECT_EQ(Lstat(p.file).st_ino, Lstat(p.dir + "/other-name").st_ino);
+         EXPECT_TRUE(HoldsTheResult(Read(p.dir + "/other-name")));
+         EXPECT_EQ(CountLines(Read(p.file)), 90);
+     }},
+    // Unreadable, so kept by a second name only, and written in place it
+    // would have to be: nothing is written.
+    {"a file its owner cannot read, with a second name", Needs::Root, Who::Nobody,
+     [](const Place& p) {
+         Write(p.file, Lines(20));
+         Chown(p.file, kNobody, kNogroup);
+         Chmod(p.file, 0200);
+         Chown(p.folder, kNobody, kNogroup);
+         ASSERT_EQ(::link(p.file.c_str(), (p.dir + "/other-name").c_str()), 0);
+     },
+     Outcome(kDefaults, kCreateError),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.file), Lines(20));
+         EXPECT_EQ(Read(p.dir + "/other-name"), Lines(20));
+     }},
     {"a file its owner cannot read", Needs::Root, Who::Nobody,
      [](const Place& p) {
          Write(p.file, Table());
