@@ -329,10 +329,10 @@ bool FinishInterruptedWrite(const Folder& folder, const std::string& name, long 
     const std::string record = RecordName(at.name);
     struct stat rs {};
     if (::fstatat(at.folder.get(), record.c_str(), &rs, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
-    // Only a record of our own making: no one else's bytes reach the file.
-    if (!S_ISREG(rs.st_mode) || rs.st_uid != ::geteuid() || rs.st_nlink != 1 || (rs.st_mode & 077) != 0 ||
-        rs.st_size > limit)
-        return false;
+    // Only a record of our own making: no one else's bytes reach the file,
+    // and what someone else left there stops nothing.
+    if (!S_ISREG(rs.st_mode) || rs.st_uid != ::geteuid() || rs.st_nlink != 1 || (rs.st_mode & 077) != 0) return true;
+    if (rs.st_size > limit) return false;
     // The file it was for is gone: the record has nothing left to do.
     if (at.kind == Arrival::Kind::Missing) return DropRecord(at.folder.get(), at.name);
     const Fd in(::openat(at.folder.get(), record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

@@ -21,8 +21,9 @@ namespace platform {
 void WriteFile(const Folder& folder, const std::string& name, const std::string& bytes, const std::string& shownName);
 
 // Finishes a rewrite in place that a kill or a power loss interrupted, from
-// the redo record it left beside the file (one this user made, at most
-// `limit` bytes). True when there was none or it is done.
+// the redo record it left beside the file (at most `limit` bytes; one that
+// this user did not make, private, is passed over). True when there was
+// none or it is done.
 bool FinishInterruptedWrite(const Folder& folder, const std::string& name, long long limit);
 
 // The file `name` reaches and its name are on disk (fsync of both). False
