@@ -719,6 +719,37 @@ const PathCase kCases[] = {
          EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n");
          EXPECT_TRUE(HoldsTheResult(Read(p.file)));
      }},
+    // ---- a rewrite in place that a kill cut short ----
+    {"a rewrite's redo record, finished at the start", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Lines(92));  // the new table over the longer old one, not cut yet
+         ASSERT_EQ(::link(p.file.c_str(), (p.dir + "/other-name").c_str()), 0);
+         Write(p.At("Zelumo.Rnk.redo"), Table("Redone"));
+         Chmod(p.At("Zelumo.Rnk.redo"), 0600);
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.redo"))));
+         const std::string now = Read(p.dir + "/other-name");
+         EXPECT_TRUE(HoldsTheResult(now));
+         const std::string tail = "190\r\nRedone\r\n1998/05/21\r\n";
+         EXPECT_EQ(now.substr(now.size() - tail.size()), tail);
+         EXPECT_EQ(CountLines(now), 90);
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
+     }},
+    {"another user's redo record", Needs::Root, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         Write(p.At("Zelumo.Rnk.redo"), Table("Planted"));
+         Chmod(p.At("Zelumo.Rnk.redo"), 0600);
+         Chown(p.At("Zelumo.Rnk.redo"), kNobody, kNogroup);
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.redo")), Table("Planted"));
+         EXPECT_TRUE(HoldsTheResult(Read(p.file)));
+         EXPECT_EQ(Read(p.file).find("Planted"), std::string::npos);
+     }},
     // ---- no litter ----
     {"a killed save's temporary file", Needs::Nothing, Who::Me,
      [](const Place& p) {
