@@ -24,9 +24,10 @@ for ((run = 1; run <= runs; run++)); do
   cd "$(scratch)"
   "$program" 2>"$PWD.err" &
   pid=$!
-  # Between nothing yet and the window shown a while (about 0.1 to 0.6 s
-  # to the window here).
-  sleep "0.$(printf '%03d' $((RANDOM % 900)))"
+  # Anywhere in the first seconds: before the connection, while the window
+  # is made and mapped (about 0.1 to 0.6 s here), and with it shown.
+  ms=$((RANDOM % ${ZELUMO_DISPLAY_LOST_MS:-2500}))
+  sleep "$((ms / 1000)).$(printf '%03d' $((ms % 1000)))"
   kill "$XVFB_PID"
   wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=

@@ -81,9 +81,13 @@ def set_up(folder, files):
 
 def run_probe(folder, mode, results=1, strace=None, timeout=30):
     cmd = [PROBE, mode, str(results)]
+    env = dict(os.environ)
     if strace is not None:
         cmd = ["strace", "-qq"] + strace + ["--"] + cmd
-    p = subprocess.run(cmd, cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
+        # LeakSanitizer cannot run under ptrace (a sanitizer build).
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
+    p = subprocess.run(cmd, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       timeout=timeout)
     return p.returncode, p.stderr.decode(errors="replace")
 
 

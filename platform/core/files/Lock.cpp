@@ -73,10 +73,16 @@ FileLock::FileLock(const Folder& folder, std::string name, std::chrono::millisec
         Target target = LockTarget(dir, name);
         if (target.moved) {
             // Another copy's new file took the name just now: that is no
-            // answer about locks. Look again, at once the first few times.
-            if (++moves % 16 == 0 && !pause()) return;
+            // answer about locks. Look again, at once the first few times;
+            // a name that never holds still is refused.
+            if (++moves > 256) {
+                state_ = State::Failed;
+                return;
+            }
+            if (moves % 16 == 0 && !pause()) return;
             continue;
         }
+        moves = 0;
         if (target.refused) {
             state_ = State::Failed;
             return;

@@ -228,6 +228,7 @@ void WriteInPlace(const Arrival& at, const std::string& bytes, const std::string
             (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
             CannotWrite();
     }
+    RemoveLeftovers(at.folder.get(), at.name);
     if (!MakeRecord(at.folder.get(), at.name, bytes)) CannotWrite();
     if (Overwrite(fd.get(), bytes)) {
         if (!DropRecord(at.folder.get(), at.name)) CannotWrite();
