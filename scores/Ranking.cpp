@@ -46,13 +46,6 @@ bool LoadsWhole(const std::string& bytes) {
     return lines.Count() == kLines;
 }
 
-platform::TStringList Lines(const RankingTable& ranking);
-
-// A save of the table these bytes hold writes them back unchanged: nothing
-// in them (a NUL, lines short or beyond the 90th, other line ends) would
-// be lost or changed.
-bool RoundTrips(const std::string& bytes);
-
 platform::TStringList Lines(const RankingTable& ranking) {
     platform::TStringList lines;
     for (int level = 0; level < kLevels; ++level)
@@ -61,6 +54,9 @@ platform::TStringList Lines(const RankingTable& ranking) {
     return lines;
 }
 
+// A save of the table these bytes hold writes them back unchanged: nothing
+// in them (a NUL, lines short or beyond the 90th, other line ends) would
+// be lost or changed.
 bool RoundTrips(const std::string& bytes) {
     if (!LoadsWhole(bytes)) return false;
     RankingTable table;
