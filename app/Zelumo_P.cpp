@@ -50,6 +50,7 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    platform::IgnoreBrokenPipeSignal();
     platform::FontListPreload fontList;
     // An ssh session or a mistyped DISPLAY: say so in one line, instead of
     // Qt's abort (a page about plugins and a core file).

@@ -54,6 +54,16 @@ platform::TStringList Lines(const RankingTable& ranking) {
     return lines;
 }
 
+// A save of the table these bytes hold writes them back unchanged: nothing
+// in them (a NUL, lines short or beyond the 90th, other line ends) would
+// be lost or changed.
+bool RoundTrips(const std::string& bytes) {
+    if (!LoadsWhole(bytes)) return false;
+    RankingTable table;
+    Fill(table, bytes);
+    return Lines(table).Text() == bytes;
+}
+
 // Enough to tell whether the file changed: its content where it could be
 // read, else which file it is and when it was last written.
 std::string Fingerprint(const platform::FileRead& file) {
@@ -145,12 +155,20 @@ RankingStore::RankingStore(platform::Folder folder, std::string name)
 void RankingStore::Load(RankingTable& ranking, const DateSource& today) {
     entered_.clear();
     ranking = RankingTable{};
+    {
+        // A rewrite that a kill or a power loss cut short is finished
+        // first, unless another copy is saving just now.
+        const platform::FileLock lock(folder_, name_, std::chrono::milliseconds(0));
+        if (lock.Result() == platform::FileLock::State::Held || lock.Result() == platform::FileLock::State::Unavailable)
+            platform::FinishInterruptedWrite(folder_, name_, kMaxRankingFile);
+    }
     const platform::FileRead file = platform::ReadFile(folder_, name_, kMaxRankingFile);
     seen_ = Fingerprint(file);
     // Until the table is read whole, the file holds more than a save would
     // write back.
     keepOld_ = file.kind == platform::FileKind::Regular;
-    unloaded_ = file.kind != platform::FileKind::Missing;
+    // Its bytes cannot be kept: it is left as it is unless a result is won.
+    unreadable_ = file.kind != platform::FileKind::Missing && !file.complete;
     // Only a file we cannot open at all means "no table yet"; a FIFO, a
     // device, a folder or a chain of links the system refuses is no table
     // either.
@@ -160,8 +178,7 @@ void RankingStore::Load(RankingTable& ranking, const DateSource& today) {
     }
     if (!file.complete) CannotOpen(name_);
     Fill(ranking, file.bytes);
-    keepOld_ = !LoadsWhole(file.bytes);
-    unloaded_ = keepOld_;
+    keepOld_ = !RoundTrips(file.bytes);
 }
 
 void RankingStore::Enter(RankingTable& ranking, int level, int place, std::string time, std::string name,
@@ -172,21 +189,26 @@ void RankingStore::Enter(RankingTable& ranking, int level, int place, std::strin
 }
 
 void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keepWaiting) {
-    // Nothing won: a file that did not load stays as it was.
-    if (entered_.empty() && unloaded_) return;
+    // Nothing won: a file that could not be read stays as it was. One that
+    // was read but did not load whole is kept as a backup and written anew.
+    if (entered_.empty() && unreadable_) return;
     // Another copy saving at the same moment goes first, however long it
     // takes while it lives; one that died has let go already. Where the
     // system has no locks the save goes on without.
     const platform::FileLock lock(folder_, name_, std::chrono::seconds(30), keepWaiting);
-    if (lock.Result() == platform::FileLock::State::TimedOut || lock.Result() == platform::FileLock::State::Abandoned)
+    if (lock.Result() != platform::FileLock::State::Held && lock.Result() != platform::FileLock::State::Unavailable)
         CannotCreate(name_);
 
+    if (!platform::FinishInterruptedWrite(folder_, name_, kMaxRankingFile)) CannotCreate(name_);
     const platform::FileRead file = platform::ReadFile(folder_, name_, kMaxRankingFile);
     RankingTable out = ranking;
     bool keep = keepOld_;
     if (Fingerprint(file) != seen_) {
+        // An error on this look tells nothing: not whether someone wrote the
+        // file since, nor whether its bytes need keeping.
+        if (file.failed) CannotCreate(name_);
         // Someone else wrote the file since: take theirs and put ours in.
-        keep = file.kind == platform::FileKind::Regular && !(file.complete && LoadsWhole(file.bytes));
+        keep = file.kind == platform::FileKind::Regular && !(file.complete && RoundTrips(file.bytes));
         if (file.complete) {
             RankingTable theirs;
             bool filled = true;
@@ -226,11 +248,15 @@ void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keep
         if (keep && file.kind == platform::FileKind::Regular && !platform::KeepBackup(folder_, name_, file))
             CannotCreate(name_);
         platform::WriteFile(folder_, name_, bytes, name_);
+    } else if (!entered_.empty() && !platform::MakeDurable(folder_, name_)) {
+        // The bytes are there (an earlier save that failed at its end), but
+        // results are only saved once they are on disk.
+        throw platform::EWriteError("ｽﾄﾘｰﾑへの書き込みｴﾗｰ");
     }
     ranking = out;
     entered_.clear();
     keepOld_ = false;
-    unloaded_ = false;
+    unreadable_ = false;
     seen_ = Fingerprint(platform::ReadFile(folder_, name_, kMaxRankingFile));
 }
 

@@ -87,9 +87,10 @@ public:
     // copy's save as long as it lives, up to a bound, calling `keepWaiting`
     // meanwhile: its false gives up the wait (the create error, results
     // kept). When the file changed on disk since it was read, it is read
-    // again and this run's results are placed into it anew. A file that did
-    // not load completely is kept as a backup first; without a backup
-    // nothing is written; with no result entered it is not written at all.
+    // again and this run's results are placed into it anew; an error on that
+    // look fails the save. A file that did not load completely is kept as a
+    // backup first; without a backup nothing is written; one that could not
+    // be read at all is not written when no result was entered.
     // A file that already holds these bytes is left alone. No file larger
     // than the read limit is written: fields longer than kMaxNameLength
     // characters are cut then (the old file kept as a backup first). On
@@ -110,8 +111,9 @@ private:
     std::string seen_;
     // The file on disk is one that did not load completely.
     bool keepOld_ = false;
-    // There was something at the name that did not load whole as a table.
-    bool unloaded_ = false;
+    // Something is at the name whose bytes could not all be read (no right,
+    // an error, too large, not a regular file, refused by the system).
+    bool unreadable_ = false;
     std::vector<Result> entered_;
 };
 

@@ -8,7 +8,8 @@
 #   written (nothing to write); where it would be written anew (LF line
 #   ends), a close request shows the error box naming the file and, nothing
 #   being lost, the game still ends, the old file as it was; once the
-#   directory is writable again, Quit writes the file with CR LF.
+#   directory is writable again, Quit keeps the LF file as the backup and
+#   writes the file with CR LF.
 # File modes do not stop root: as root the program runs as nobody, or, where
 # that cannot work, the directory is made immutable. Exits 77 (skipped) only
 # when neither can make the directory unwritable.
@@ -178,5 +179,7 @@ file=$data/Zelumo.Rnk
 [ "$(tr -cd '\n' <"$file" | wc -c)" -eq 90 ] || fail "not 90 lines"
 [ "$(grep -c $'\r$' "$file")" -eq 90 ] || fail "a line without CR LF"
 cmp "$sjis" "$file" || fail "the table written after the failed save differs"
-[ "$(ls -A "$data" | wc -l)" -eq 1 ] || fail "left behind: $(ls -A "$data")"
+# The LF file's own bytes are kept as the backup.
+cmp "$top/lf.Rnk" "$data/Zelumo.Rnk.bak" || fail "the LF file is not kept as the backup"
+[ "$(ls -A "$data" | wc -l)" -eq 2 ] || fail "left behind: $(ls -A "$data")"
 echo "e2e files: passed"

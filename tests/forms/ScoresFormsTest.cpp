@@ -567,10 +567,12 @@ TEST_F(ScoresForms, ShortFileAtStartIsReportedAndTheGameIsStillDealt) {
     EXPECT_EQ(Table()[2][9].Time, "87");
     EXPECT_EQ(Table()[2][9].Name, "88");
     EXPECT_EQ(Table()[2][9].Date, "");
-    // Nothing won: the file that did not load stays as it was.
+    // Nothing won: the short file is kept as the backup, and the close
+    // writes the table back whole, 90 lines, the last one empty.
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(TakeErrors().empty());
-    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), text);
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk.bak")), text);
+    EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")), text + "\r\n");
 }
 
 TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {

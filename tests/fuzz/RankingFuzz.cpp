@@ -115,6 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.SetText(bytes);
     // More lines than a save writes back, or a NUL hiding the rest of them.
     if (lines.Count() > 90 || bytes.find('\0') != std::string::npos) whole = false;
+    // Kept as a backup unless a save of its table gives back its very bytes
+    // (other line ends, a last line without one).
+    if (whole) {
+        scores::SaveRanking(played, out);
+        whole = ReadFile(out) == bytes;
+    }
     store.Enter(played, 1, 0, "001", "Fuzz", "2026/12/14");
     store.Save(played);  // a writable folder: any failure is a fault
     if (whole == QFile::exists(game + ".bak")) std::abort();

@@ -210,6 +210,35 @@ void MakeSocket(const std::string& path) {
 
 const std::string kNul = Lines(50) + std::string(1, '\0') + Lines(40, "after");
 
+// Bytes of every value, the same at every call.
+std::string RandomBytes() {
+    std::string bytes;
+    unsigned state = 20270104;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 22695477 + 1;
+        bytes += char(state >> 16);
+    }
+    return bytes;
+}
+
+// The file is 90 lines, each ending in CR LF and no other line end, and
+// `before` is kept whole as the backup.
+void ExpectRepaired(const Place& p, const std::string& before) {
+    EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")), before);
+    const std::string now = Read(p.file);
+    int lines = 0;
+    for (std::size_t at = 0; at < now.size(); ++at) {
+        if (now[at] == '\r' && at + 1 < now.size() && now[at + 1] == '\n') {
+            ++lines;
+            ++at;
+        } else {
+            EXPECT_TRUE(now[at] != '\r' && now[at] != '\n' && now[at] != '\0') << "byte " << at;
+        }
+    }
+    EXPECT_EQ(lines, 90);
+    EXPECT_EQ(now.size() >= 2 ? now.substr(now.size() - 2) : now, "\r\n");
+}
+
 // clang-format off
 const PathCase kCases[] = {
     // ---- start-up never blocks; what is no regular file is no table ----
@@ -356,7 +385,70 @@ const PathCase kCases[] = {
      [](const Place& p) {
          if (::rmdir(p.folder.c_str()) != 0 || ::mkdir(p.folder.c_str(), 0755) != 0) _exit(kChildSetUpFailed);
      }},
+    // Another user, who owns the folder above, puts a link to a folder of
+    // their choice, or a folder of their own, where the game's folder was:
+    // neither is taken for the game's folder.
+    {"the folder replaced by another user's link", Needs::Root, Who::Me,
+     [](const Place& p) {
+         Chown(p.dir, kNobody, kNogroup);
+         ASSERT_EQ(::mkdir((p.dir + "/theirs").c_str(), 0777), 0);
+         Chown(p.dir + "/theirs", kNobody, kNogroup);
+     },
+     Outcome(kDefaults, kCreateError),
+     [](const Place& p) {
+         EXPECT_TRUE(S_ISLNK(Lstat(p.folder).st_mode));
+         EXPECT_EQ(QDir(QString::fromStdString(p.dir + "/theirs")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                   QStringList{});
+     },
+     {},
+     [](const Place& p) {
+         if (::rmdir(p.folder.c_str()) != 0 || ::symlink("theirs", p.folder.c_str()) != 0 ||
+             ::lchown(p.folder.c_str(), kNobody, kNogroup) != 0)
+             _exit(kChildSetUpFailed);
+     }},
+    {"the folder made again by another user", Needs::Root, Who::Me,
+     [](const Place& p) { Chown(p.dir, kNobody, kNogroup); }, Outcome(kDefaults, kCreateError),
+     [](const Place& p) { EXPECT_FALSE(QFile::exists(QString::fromStdString(p.file))); }, {},
+     [](const Place& p) {
+         if (::rmdir(p.folder.c_str()) != 0 || ::mkdir(p.folder.c_str(), 0777) != 0 ||
+             ::chown(p.folder.c_str(), kNobody, kNogroup) != 0)
+             _exit(kChildSetUpFailed);
+     }},
     // ---- a table that did not load is kept as the backup ----
+    // Too large to load, with a second name: the backup is a copy of its
+    // own, and the rewrite in place (the second name sees the new table)
+    // never reaches it.
+    {"a file far larger than a table, with a second name", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         ASSERT_EQ(::truncate(p.file.c_str(), 24 << 20), 0);
+         ASSERT_EQ(::link(p.file.c_str(), (p.dir + "/other-name").c_str()), 0);
+     },
+     Outcome(kOpenError, kSaved),
+     [](const Place& p) {
+         const struct stat backup = Lstat(p.At("Zelumo.Rnk.bak"));
+         EXPECT_EQ(backup.st_size, 24 << 20);
+         EXPECT_EQ(backup.st_nlink, 1u);
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.bak")).substr(0, Table().size()), Table());
+         EXPECT_EQ(Lstat(p.file).st_ino, Lstat(p.dir + "/other-name").st_ino);
+         EXPECT_TRUE(HoldsTheResult(Read(p.dir + "/other-name")));
+         EXPECT_EQ(CountLines(Read(p.file)), 90);
+     }},
+    // Unreadable, so kept by a second name only, and written in place it
+    // would have to be: nothing is written.
+    {"a file its owner cannot read, with a second name", Needs::Root, Who::Nobody,
+     [](const Place& p) {
+         Write(p.file, Lines(20));
+         Chown(p.file, kNobody, kNogroup);
+         Chmod(p.file, 0200);
+         Chown(p.folder, kNobody, kNogroup);
+         ASSERT_EQ(::link(p.file.c_str(), (p.dir + "/other-name").c_str()), 0);
+     },
+     Outcome(kDefaults, kCreateError),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.file), Lines(20));
+         EXPECT_EQ(Read(p.dir + "/other-name"), Lines(20));
+     }},
     {"a file its owner cannot read", Needs::Root, Who::Nobody,
      [](const Place& p) {
          Write(p.file, Table());
@@ -549,11 +641,32 @@ const PathCase kCases[] = {
      },
      Outcome(kDefaults, kSaved),
      [](const Place& p) { EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n"); }, {}, {}, {}, true},
-    // ---- nothing won: a file that did not load stays as it was ----
+    // ---- nothing won: a damaged file is kept as the backup, then written
+    // whole; one that could not be read at all stays as it was ----
     {"a NUL at line 50, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, kNul); },
-     Outcome(kListError, kSaved),
+     Outcome(kListError, kSaved), [](const Place& p) { ExpectRepaired(p, kNul); }, {}, {}, {}, true},
+    {"89 lines, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Lines(89)); },
+     Outcome(kListError, kSaved), [](const Place& p) { ExpectRepaired(p, Lines(89)); }, {}, {}, {}, true},
+    {"91 lines, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Lines(91)); },
+     Outcome(kLoadedFile, kSaved), [](const Place& p) { ExpectRepaired(p, Lines(91)); }, {}, {}, {}, true},
+    {"LF line ends, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Lines(90, "x", "\n")); },
+     Outcome(kLoadedFile, kSaved), [](const Place& p) { ExpectRepaired(p, Lines(90, "x", "\n")); }, {}, {}, {}, true},
+    {"CR line ends, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, Lines(90, "x", "\r")); },
+     Outcome(kLoadedFile, kSaved), [](const Place& p) { ExpectRepaired(p, Lines(90, "x", "\r")); }, {}, {}, {}, true},
+    {"an empty file, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, ""); },
+     Outcome(kListError, kSaved), [](const Place& p) { ExpectRepaired(p, ""); }, {}, {}, {}, true},
+    {"random bytes, nothing won", Needs::Nothing, Who::Me, [](const Place& p) { Write(p.file, RandomBytes()); },
+     Outcome(kListError, kSaved), [](const Place& p) { ExpectRepaired(p, RandomBytes()); }, {}, {}, {}, true},
+    {"a file its owner cannot read, nothing won", Needs::Root, Who::Nobody,
      [](const Place& p) {
-         EXPECT_EQ(Read(p.file), kNul);
+         Write(p.file, Lines(20));
+         Chown(p.file, kNobody, kNogroup);
+         Chmod(p.file, 0200);
+         Chown(p.folder, kNobody, kNogroup);
+     },
+     Outcome(kDefaults, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.file), Lines(20));
          EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
      },
      {}, {}, {}, true},
@@ -605,6 +718,37 @@ const PathCase kCases[] = {
      [](const Place& p) {
          EXPECT_EQ(Read(p.dir + "/notes.txt"), "my notes\n");
          EXPECT_TRUE(HoldsTheResult(Read(p.file)));
+     }},
+    // ---- a rewrite in place that a kill cut short ----
+    {"a rewrite's redo record, finished at the start", Needs::Nothing, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Lines(92));  // the new table over the longer old one, not cut yet
+         ASSERT_EQ(::link(p.file.c_str(), (p.dir + "/other-name").c_str()), 0);
+         Write(p.At("Zelumo.Rnk.redo"), Table("Redone"));
+         Chmod(p.At("Zelumo.Rnk.redo"), 0600);
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.redo"))));
+         const std::string now = Read(p.dir + "/other-name");
+         EXPECT_TRUE(HoldsTheResult(now));
+         const std::string tail = "190\r\nRedone\r\n1998/05/21\r\n";
+         EXPECT_EQ(now.substr(now.size() - tail.size()), tail);
+         EXPECT_EQ(CountLines(now), 90);
+         EXPECT_FALSE(QFile::exists(QString::fromStdString(p.At("Zelumo.Rnk.bak"))));
+     }},
+    {"another user's redo record", Needs::Root, Who::Me,
+     [](const Place& p) {
+         Write(p.file, Table());
+         Write(p.At("Zelumo.Rnk.redo"), Table("Planted"));
+         Chmod(p.At("Zelumo.Rnk.redo"), 0600);
+         Chown(p.At("Zelumo.Rnk.redo"), kNobody, kNogroup);
+     },
+     Outcome(kLoadedFile, kSaved),
+     [](const Place& p) {
+         EXPECT_EQ(Read(p.At("Zelumo.Rnk.redo")), Table("Planted"));
+         EXPECT_TRUE(HoldsTheResult(Read(p.file)));
+         EXPECT_EQ(Read(p.file).find("Planted"), std::string::npos);
      }},
     // ---- no litter ----
     {"a killed save's temporary file", Needs::Nothing, Who::Me,

@@ -55,7 +55,11 @@ Arrival Arrive(int dir, const std::string& name, bool make) {
     }
     // And the name found there is that very file (not one put in its place
     // since, nor a file that has lost its name).
-    if (a.folder.get() < 0 || a.name.empty() || !StillThere(a.folder.get(), a.name, a.st)) return a;
+    if (a.folder.get() < 0 || a.name.empty()) return a;
+    if (!StillThere(a.folder.get(), a.name, a.st)) {
+        a.moved = true;
+        return a;
+    }
     a.kind = Arrival::Kind::Found;
     return a;
 }

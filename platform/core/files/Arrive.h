@@ -30,6 +30,9 @@ struct Arrival {
     struct stat st {};
     // The lookup made the file (through a dangling link): it is empty.
     bool made = false;
+    // Refused only because the name changed while it was looked at (another
+    // file renamed over it): looking again will do.
+    bool moved = false;
 };
 
 // `make`: a dangling link's target is made, as opening it for writing would.

@@ -35,6 +35,27 @@ int OpenFolderPath(const std::string& path) {
     return at.Release();
 }
 
+// The folder at an absolute `path` only where no name on the way is a
+// symbolic link (each one opened without following it), and only if it
+// belongs to `owner`: a folder found again by its path must not be one
+// that someone else put there, or reached through a link of theirs.
+int OpenOwnFolderPath(const std::string& path, uid_t owner) {
+    if (path.empty() || path.front() != '/') return -1;
+    Fd at(OpenFolderAt(AT_FDCWD, "/"));
+    std::size_t from = 1;
+    while (at.get() >= 0 && from < path.size()) {
+        std::size_t to = path.find('/', from);
+        if (to == std::string::npos) to = path.size();
+        if (to > from)
+            at = Fd(::openat(at.get(), path.substr(from, to - from).c_str(),
+                             O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        from = to + 1;
+    }
+    struct stat st {};
+    if (at.get() < 0 || ::fstat(at.get(), &st) != 0 || st.st_uid != owner) return -1;
+    return at.Release();
+}
+
 // The path of the folder `fd` holds, found by walking up through its
 // parents: the system gives no path deeper than a page.
 std::string WalkUp(int fd) {
@@ -82,11 +103,15 @@ std::string CurrentPath() {
 }  // namespace
 
 struct Folder::Held {
-    explicit Held(int f) : fd(f) {}
+    explicit Held(int f) : fd(f) {
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0) owner = st.st_uid;
+    }
     ~Held() {
         if (fd >= 0) ::close(fd);
     }
     mutable int fd;
+    uid_t owner = uid_t(-1);
 };
 
 Folder Folder::Current() {
@@ -111,8 +136,8 @@ int Folder::Handle() const {
     if (!held_) return -1;
     struct stat st {};
     const bool gone = held_->fd < 0 || (::fstat(held_->fd, &st) == 0 && st.st_nlink == 0);
-    if (gone && !path_.empty()) {
-        const int again = OpenFolderPath(path_);
+    if (gone && !path_.empty() && held_->owner != uid_t(-1)) {
+        const int again = OpenOwnFolderPath(path_, held_->owner);
         if (again >= 0) {
             if (held_->fd >= 0) ::close(held_->fd);
             held_->fd = again;

@@ -64,6 +64,14 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+bool SyncFolder(int folder) {
+    const Fd dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // A folder we may write in but not read gives no handle to sync by.
+    if (dir.get() < 0) return errno == EACCES;
+    // EINVAL: the file system has no sync of folders at all.
+    return ::fsync(dir.get()) == 0 || errno == EINVAL;
+}
+
 std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 namespace {

@@ -50,6 +50,9 @@ bool ReadAllAt(int fd, std::size_t size, std::string& out);
 bool WriteAll(int fd, const std::string& bytes);
 bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, std::size_t* written = nullptr);
 
+// fsync of the folder `folder` holds names in (an O_PATH handle will do).
+bool SyncFolder(int folder);
+
 // The path through which the system reopens a descriptor.
 std::string DescriptorPath(int fd);
 

@@ -24,15 +24,23 @@ using files::Fd;
 struct Target {
     Fd fd;
     struct stat st {};
+    // The name changed while it was looked up: look again.
+    bool moved = false;
+    // The system refuses the name: the save would meet that too.
+    bool refused = false;
 };
 
 Target LockTarget(int dir, const std::string& name) {
     Target t;
     const Arrival at = files::Arrive(dir, name, false);
+    if (at.kind == Arrival::Kind::Refused) {
+        t.moved = at.moved;
+        t.refused = !at.moved;
+        return t;
+    }
     // A dangling link: its target's folder is not known before the save
     // makes it, so the link's own folder stands in.
     const int folder = at.kind == Arrival::Kind::Found || at.kind == Arrival::Kind::Missing ? at.folder.get() : dir;
-    if (at.kind == Arrival::Kind::Refused) return t;
     t.fd = Fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (t.fd.get() < 0 && at.kind == Arrival::Kind::Found)
         t.fd = Fd(::open(files::DescriptorPath(at.file.get()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -40,14 +48,46 @@ Target LockTarget(int dir, const std::string& name) {
     return t;
 }
 
+// The file system keeps no locks: flock's own answers for that.
+bool NoLocksHere(int error) { return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL; }
+
 }  // namespace
 
 FileLock::FileLock(const Folder& folder, std::string name, std::chrono::milliseconds bound,
                    const std::function<bool()>& keepWaiting) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    for (;;) {
+    const auto pause = [&] {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            state_ = State::TimedOut;
+            return false;
+        }
+        if (keepWaiting && !keepWaiting()) {
+            state_ = State::Abandoned;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
+    };
+    for (int moves = 0;;) {
         const int dir = folder.Handle();
         Target target = LockTarget(dir, name);
+        if (target.moved) {
+            // Another copy's new file took the name just now: that is no
+            // answer about locks. Look again, at once the first few times;
+            // a name that never holds still is refused.
+            if (++moves > 256) {
+                state_ = State::Failed;
+                return;
+            }
+            if (moves % 16 == 0 && !pause()) return;
+            continue;
+        }
+        moves = 0;
+        if (target.refused) {
+            state_ = State::Failed;
+            return;
+        }
+        // Neither the folder nor the file can be opened to hold a lock on.
         if (target.fd.get() < 0) {
             state_ = State::Unavailable;
             return;
@@ -63,21 +103,18 @@ FileLock::FileLock(const Folder& folder, std::string name, std::chrono::millisec
             }
             continue;
         }
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            // No locks on this file system: nothing to wait for.
+        const int error = errno;
+        if (error == EINTR) continue;
+        if (NoLocksHere(error)) {
             state_ = State::Unavailable;
             return;
         }
+        if (error != EWOULDBLOCK) {
+            state_ = State::Failed;
+            return;
+        }
         target.fd.Reset();
-        if (std::chrono::steady_clock::now() >= deadline) {
-            state_ = State::TimedOut;
-            return;
-        }
-        if (keepWaiting && !keepWaiting()) {
-            state_ = State::Abandoned;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!pause()) return;
     }
 }
 

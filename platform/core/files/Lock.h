@@ -15,11 +15,14 @@ namespace platform {
 // however long it holds on.
 class FileLock {
 public:
-    enum class State { Held, Unavailable, TimedOut, Abandoned };
+    // Unavailable: the file system keeps no locks there (flock says so), or
+    // neither the folder nor the file can be opened to hold one. Failed: the
+    // system refuses the name, or flock fails otherwise.
+    enum class State { Held, Unavailable, TimedOut, Abandoned, Failed };
     // Waits at most `bound` for another holder, calling `keepWaiting` about
-    // every 20 ms meanwhile; its false ends the wait at once (Abandoned).
-    // Where the system has no locks there (or refuses the name, which the
-    // save then meets too) there is nothing to wait for: Unavailable at once.
+    // every 20 ms meanwhile; its false ends the wait at once (Abandoned). A
+    // name that another file took while it was looked up is looked up
+    // again; where the system has no locks there is nothing to wait for.
     FileLock(const Folder& folder, std::string name, std::chrono::milliseconds bound,
              const std::function<bool()>& keepWaiting = {});
     ~FileLock();

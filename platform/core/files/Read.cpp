@@ -34,6 +34,7 @@ FileRead ReadFile(const Folder& folder, const std::string& name, long long limit
         // A dangling link is no file yet; whatever else the system refuses
         // is out of reach.
         r.kind = errno == ENOENT ? FileKind::Missing : FileKind::Unreachable;
+        r.failed = errno != ENOENT;
         return r;
     }
     Note(r, st);
@@ -41,12 +42,20 @@ FileRead ReadFile(const Folder& folder, const std::string& name, long long limit
     // Without waiting: what turned into a FIFO meanwhile must not block.
     const files::Fd fd(::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat opened {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0) return r;
+    if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0) {
+        r.failed = true;
+        return r;
+    }
     Note(r, opened);
     if (r.kind != FileKind::Regular) return r;
     r.opened = true;
-    r.complete = opened.st_size <= limit && files::ReadAll(fd.get(), limit, r.bytes);
-    if (!r.complete) r.bytes.clear();
+    if (opened.st_size > limit) return r;
+    std::string bytes;
+    r.complete = files::ReadAll(fd.get(), limit, bytes);
+    if (r.complete) r.bytes = std::move(bytes);
+    // A read that failed, unless the file grew past the limit meanwhile.
+    struct stat now {};
+    r.failed = !r.complete && (::fstat(fd.get(), &now) != 0 || now.st_size <= limit);
     return r;
 }
 

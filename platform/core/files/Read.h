@@ -22,6 +22,9 @@ struct FileRead {
     bool opened = false;
     // All of it was read, within the limit.
     bool complete = false;
+    // The system answered with an error (not "no such file", not the
+    // limit): what is there is not known.
+    bool failed = false;
     std::string bytes;
     // Which file it was and how it stood, to tell a later change.
     dev_t device = 0;

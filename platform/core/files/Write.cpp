@@ -83,42 +83,6 @@ bool TakeOver(int fd, const struct stat& old, const std::string& oldPath) {
     return ::fstat(fd, &now) == 0 && SameAttributes(now, old);
 }
 
-void SyncFolder(int folder) {
-    const Fd dir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() >= 0) ::fsync(dir.get());
-}
-
-// Writes over the file itself; on any failure, all of it is put back as it
-// was, its length included.
-void WriteInPlace(const Arrival& at, const std::string& bytes, const std::string& shownName) {
-    const int flags = O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
-    Fd fd(::openat(at.folder.get(), at.name.c_str(), O_RDWR | flags));
-    const bool readable = fd.get() >= 0;
-    if (!readable) fd = Fd(::openat(at.folder.get(), at.name.c_str(), O_WRONLY | flags));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !files::SameFile(st, at.st))
-        CannotCreate(shownName);
-    std::string old;
-    const bool kept = readable && files::ReadAllAt(fd.get(), std::size_t(st.st_size), old);
-    const off_t oldSize = st.st_size;
-    const off_t newSize = off_t(bytes.size());
-    // Room first where the system can promise it; many cannot (FAT, FUSE).
-    if (newSize > oldSize) {
-        const int err = ::posix_fallocate(fd.get(), 0, newSize);
-        if (err == ENOSPC || err == EDQUOT || err == EFBIG) CannotWrite();
-    }
-    if (files::WriteAllAt(fd.get(), bytes.data(), bytes.size(), 0) &&
-        (newSize == oldSize || ::ftruncate(fd.get(), newSize) == 0) && ::fsync(fd.get()) == 0)
-        return;
-    // Back as it was: every old byte, and the old length.
-    if (kept) {
-        files::WriteAllAt(fd.get(), old.data(), old.size(), 0);
-        (void)::ftruncate(fd.get(), oldSize);
-        ::fsync(fd.get());
-    }
-    CannotWrite();
-}
-
 // A character device takes the text as a stream; it is never replaced.
 void WriteDevice(const Arrival& at, const std::string& bytes, const std::string& shownName) {
     const Fd fd(::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
@@ -209,6 +173,72 @@ Temporary MakeTemporary(int folder, const std::string& name, mode_t mode) {
     return t;
 }
 
+// The redo record of a rewrite in place: the new table whole under a name
+// of its own, made durable before the file is touched, removed once the
+// file is. A start or a save that finds one finishes the rewrite.
+std::string RecordName(const std::string& name) { return name + ".redo"; }
+
+// Writes `bytes` over the open file `fd` and cuts it to their length.
+bool Overwrite(int fd, const std::string& bytes) {
+    return files::WriteAllAt(fd, bytes.data(), bytes.size(), 0) && ::ftruncate(fd, off_t(bytes.size())) == 0 &&
+           ::fsync(fd) == 0;
+}
+
+// Makes the record for `bytes` beside `name`: whole and on disk, its name
+// too, or not there at all.
+bool MakeRecord(int folder, const std::string& name, const std::string& bytes) {
+    const std::string record = RecordName(name);
+    Temporary t = MakeTemporary(folder, name, 0600);
+    if (t.fd.get() < 0) return false;
+    if (!files::WriteAll(t.fd.get(), bytes) || ::fsync(t.fd.get()) != 0 || !t.Name(folder) ||
+        ::renameat(folder, t.name.c_str(), folder, record.c_str()) != 0) {
+        t.Drop(folder);
+        return false;
+    }
+    t.named = false;
+    if (!files::SyncFolder(folder)) {
+        ::unlinkat(folder, record.c_str(), 0);
+        return false;
+    }
+    return true;
+}
+
+bool DropRecord(int folder, const std::string& name) {
+    if (::unlinkat(folder, RecordName(name).c_str(), 0) != 0 && errno != ENOENT) return false;
+    return files::SyncFolder(folder);
+}
+
+// Writes over the file itself, after its redo record is on disk. On a
+// failure the old bytes and length are put back; if even that fails, the
+// record stays, and the next start or save finishes the new table.
+void WriteInPlace(const Arrival& at, const std::string& bytes, const std::string& shownName) {
+    const int flags = O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY;
+    Fd fd(::openat(at.folder.get(), at.name.c_str(), O_RDWR | flags));
+    const bool readable = fd.get() >= 0;
+    if (!readable) fd = Fd(::openat(at.folder.get(), at.name.c_str(), O_WRONLY | flags));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !files::SameFile(st, at.st))
+        CannotCreate(shownName);
+    std::string old;
+    const bool kept = readable && files::ReadAllAt(fd.get(), std::size_t(st.st_size), old);
+    // Room first where the system can promise it (many cannot: FAT, FUSE),
+    // without changing the length a crash could then leave.
+    if (off_t(bytes.size()) > st.st_size) {
+        if (::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
+            (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+            CannotWrite();
+    }
+    RemoveLeftovers(at.folder.get(), at.name);
+    if (!MakeRecord(at.folder.get(), at.name, bytes)) CannotWrite();
+    if (Overwrite(fd.get(), bytes)) {
+        if (!DropRecord(at.folder.get(), at.name)) CannotWrite();
+        return;
+    }
+    // Back as it was: every old byte, and the old length.
+    if (kept && Overwrite(fd.get(), old)) DropRecord(at.folder.get(), at.name);
+    CannotWrite();
+}
+
 }  // namespace
 
 void WriteFile(const Folder& folder, const std::string& name, const std::string& bytes, const std::string& shownName) {
@@ -241,14 +271,18 @@ void WriteFile(const Folder& folder, const std::string& name, const std::string&
     // A read-only folder keeps its files, even one we could write itself.
     if (::faccessat(at.folder.get(), ".", W_OK | X_OK, 0) != 0) CannotCreate(shownName);
     const std::string oldPath = exists ? files::DescriptorPath(at.file.get()) : std::string();
+    // A backup that is this very file (a second name) must never be
+    // written: then the file is only ever replaced.
+    const nlink_t backups = exists ? files::BackupLinks(dir, name, at.st) : 0;
+    const auto inPlace = [&] {
+        if (backups > 0) CannotCreate(shownName);
+        WriteInPlace(at, bytes, shownName);
+        made.armed = false;
+    };
     if (exists) {
-        const nlink_t links = at.st.st_nlink - files::BackupLinks(dir, name, at.st);
+        const nlink_t links = at.st.st_nlink - backups;
         const bool ours = ::geteuid() == 0 || at.st.st_uid == ::geteuid();
-        if (links > 1 || !ours) {
-            WriteInPlace(at, bytes, shownName);
-            made.armed = false;
-            return;
-        }
+        if (links > 1 || !ours) return inPlace();
     }
 
     RemoveLeftovers(at.folder.get(), at.name);
@@ -256,9 +290,7 @@ void WriteFile(const Folder& folder, const std::string& name, const std::string&
     if (temporary.fd.get() < 0) CannotCreate(shownName);
     if (exists && !TakeOver(temporary.fd.get(), at.st, oldPath)) {
         temporary.Drop(at.folder.get());
-        WriteInPlace(at, bytes, shownName);
-        made.armed = false;
-        return;
+        return inPlace();
     }
     if (!files::WriteAll(temporary.fd.get(), bytes) || ::fsync(temporary.fd.get()) != 0) {
         temporary.Drop(at.folder.get());
@@ -283,17 +315,54 @@ void WriteFile(const Folder& folder, const std::string& name, const std::string&
         temporary.Drop(at.folder.get());
         // The folder refuses the rename (another user's file in a sticky
         // folder, a file mounted over): the file itself may still take it.
-        if (exists && ::faccessat(at.folder.get(), at.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0) {
-            WriteInPlace(at, bytes, shownName);
-            made.armed = false;
-            return;
-        }
+        if (exists && ::faccessat(at.folder.get(), at.name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0) return inPlace();
         CannotCreate(shownName);
     }
     made.armed = false;
-    SyncFolder(at.folder.get());
+    // Not saved until the new name is on disk too.
+    if (!files::SyncFolder(at.folder.get())) CannotWrite();
+}
+
+bool FinishInterruptedWrite(const Folder& folder, const std::string& name, long long limit) {
+    const int dir = folder.Handle();
+    const Arrival at = files::Arrive(dir, name, false);
+    if (at.kind == Arrival::Kind::Refused || at.kind == Arrival::Kind::Dangling) return true;
+    const std::string record = RecordName(at.name);
+    struct stat rs {};
+    if (::fstatat(at.folder.get(), record.c_str(), &rs, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT;
+    // Only a record of our own making: no one else's bytes reach the file,
+    // and what someone else left there stops nothing.
+    if (!S_ISREG(rs.st_mode) || rs.st_uid != ::geteuid() || rs.st_nlink != 1 || (rs.st_mode & 077) != 0) return true;
+    if (rs.st_size > limit) return false;
+    // The file it was for is gone: the record has nothing left to do.
+    if (at.kind == Arrival::Kind::Missing) return DropRecord(at.folder.get(), at.name);
+    const Fd in(::openat(at.folder.get(), record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    std::string bytes;
+    if (in.get() < 0 || ::fstat(in.get(), &opened) != 0 || !files::SameFile(opened, rs) ||
+        !files::ReadAll(in.get(), limit, bytes))
+        return false;
+    const Fd fd(::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || !files::SameFile(st, at.st))
+        return false;
+    return Overwrite(fd.get(), bytes) && DropRecord(at.folder.get(), at.name);
+}
+
+bool MakeDurable(const Folder& folder, const std::string& name) {
+    const Arrival at = files::Arrive(folder.Handle(), name, false);
+    if (at.kind != Arrival::Kind::Found) return false;
+    if (!S_ISREG(at.st.st_mode)) return true;
+    Fd fd(::openat(at.folder.get(), at.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        fd = Fd(::openat(at.folder.get(), at.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    return fd.get() >= 0 && ::fstat(fd.get(), &st) == 0 && files::SameFile(st, at.st) && ::fsync(fd.get()) == 0 &&
+           files::SyncFolder(at.folder.get());
 }
 
 void IgnoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
+void IgnoreBrokenPipeSignal() { ::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace platform

@@ -20,8 +20,22 @@ namespace platform {
 // fails. Either way the old file is left as it was.
 void WriteFile(const Folder& folder, const std::string& name, const std::string& bytes, const std::string& shownName);
 
+// Finishes a rewrite in place that a kill or a power loss interrupted, from
+// the redo record it left beside the file (at most `limit` bytes; one that
+// this user did not make, private, is passed over). True when there was
+// none or it is done.
+bool FinishInterruptedWrite(const Folder& folder, const std::string& name, long long limit);
+
+// The file `name` reaches and its name are on disk (fsync of both). False
+// when either fails.
+bool MakeDurable(const Folder& folder, const std::string& name);
+
 // A write past a file size limit fails with an error instead of ending the
 // process.
 void IgnoreFileSizeSignal();
+
+// A write to a peer that went away (the display's socket) fails with EPIPE
+// instead of ending the process, so the game still saves on its way out.
+void IgnoreBrokenPipeSignal();
 
 }  // namespace platform
