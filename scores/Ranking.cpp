@@ -180,7 +180,21 @@ void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keep
     const platform::FileLock lock(folder_, name_, std::chrono::seconds(30), keepWaiting);
     if (lock.Result() == platform::FileLock::State::TimedOut || lock.Result() == platform::FileLock::State::Abandoned)
         CannotCreate(name_);
+    SaveLocked(ranking);
+}
 
+bool RankingStore::TrySave(RankingTable& ranking, bool giveUp) {
+    if (entered_.empty() && unloaded_) return true;
+    const platform::FileLock lock(folder_, name_, std::chrono::milliseconds(0));
+    if (lock.Result() == platform::FileLock::State::TimedOut) {
+        if (giveUp) CannotCreate(name_);
+        return false;
+    }
+    SaveLocked(ranking);
+    return true;
+}
+
+void RankingStore::SaveLocked(RankingTable& ranking) {
     const platform::FileRead file = platform::ReadFile(folder_, name_, kMaxRankingFile);
     RankingTable out = ranking;
     bool keep = keepOld_;
