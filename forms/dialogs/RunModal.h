@@ -27,5 +27,6 @@ void RunModalThen(Box*& reference, Closed&& closed, Args&&... args) {
 
 template <class Box, class... Args>
 void RunModal(Box*& reference, Args&&... args) {
-    RunModalThen(reference, [](Box&) {}, std::forward<Args>(args)...);
+    RunModalThen(
+        reference, [](Box&) {}, std::forward<Args>(args)...);
 }

@@ -262,7 +262,8 @@ void TMainForm::Beep() { outlets_.beep(); }
 
 std::string TMainForm::AskName(const session::ResultEntry& entry) {
     std::string name;
-    RunModalThen(MsgBox, [&name](TMsgBox& box) { name = box.TypedName(); }, entry);
+    RunModalThen(
+        MsgBox, [&name](TMsgBox& box) { name = box.TypedName(); }, entry);
     return name;
 }
 

@@ -10,10 +10,10 @@
 #include "controls/Exlabl3D.h"
 #include "game/Board.h"
 #include "game/Puzzle.h"
-#include "platform/ui/Panels.h"
-#include "platform/ui/Timer.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/ErrorBox.h"
+#include "platform/ui/Panels.h"
+#include "platform/ui/Timer.h"
 #include "session/Session.h"
 #include "session/View.h"
 
