@@ -21,10 +21,11 @@ void Session::Start(View& view, game::Dealer deal) {
         view_->ShowError(platform::OutOfMemory());
     }
     puzzle_.emplace(std::move(deal));
-    ShowAll(true);
+    UpdateProgress(true);
+    ShowClock();
 }
 
-void Session::ShowBoard(bool dealt) {
+void Session::UpdateProgress(bool dealt) {
     BoardView board;
     for (int n = 1; n <= 15; ++n)
         board[std::size_t(SquareIndex(puzzle_->Where(n)))] = {n, puzzle_->Caption(n), puzzle_->AtHome(n)};
@@ -32,16 +33,20 @@ void Session::ShowBoard(bool dealt) {
     view_->ShowRest(game::RestText(puzzle_->Rest()));
 }
 
-void Session::ShowAll(bool dealt) {
-    ShowBoard(dealt);
+void Session::ShowClock() {
     view_->ShowLevel(puzzle_->CurrentLevel());
     view_->RunClock(puzzle_->ClockRunning());
     view_->ShowTime(game::TimeText(puzzle_->Elapsed()));
 }
 
-void Session::NewGame(game::Level level) {
+void Session::ShuffleBoard(game::Level level) {
     puzzle_->ChooseLevel(level);
-    ShowAll(true);
+    UpdateProgress(true);
+}
+
+void Session::NewGame(game::Level level) {
+    ShuffleBoard(level);
+    ShowClock();
 }
 
 void Session::NewGame() { NewGame(puzzle_->CurrentLevel()); }
@@ -55,7 +60,7 @@ void Session::Click(int n) {
     if (puzzle_->Over()) return;
     const game::ClickOutcome outcome = puzzle_->Click(n);
     view_->RunClock(puzzle_->ClockRunning());
-    ShowBoard(false);
+    UpdateProgress(false);
     if (outcome.over) GameOver(*outcome.over);
 }
 

@@ -62,9 +62,12 @@ public:
     void HoldClock(bool held) { clockHeld_ = held; }
 
 private:
-    // The puzzle's state, all of it, on the view.
-    void ShowAll(bool dealt);
-    void ShowBoard(bool dealt);
+    // A new deal at `level`, shown.
+    void ShuffleBoard(game::Level level);
+    // The board and the rest count on the view; `dealt` for a new deal.
+    void UpdateProgress(bool dealt);
+    // The level, the clock and the time on the view.
+    void ShowClock();
     // Solved or out of time: the result shown and entered, a new game.
     void GameOver(const game::Result& result);
 
