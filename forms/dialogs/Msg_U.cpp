@@ -103,9 +103,13 @@ void TMsgBox::FormCreate() {
         place = QStringLiteral("ランク外");
     } else {
         ShowNameBox(true);
-        PrefilledName = Entry.proposedName;
-        PrefilledText = AnsiToQString(PrefilledName);
-        NameEdit->setText(PrefilledText);
+        // After a stored time that is no number the box stays empty: the
+        // name there belongs to the entry that failed.
+        if (!Entry.error) {
+            PrefilledName = Entry.proposedName;
+            PrefilledText = AnsiToQString(PrefilledName);
+            NameEdit->setText(PrefilledText);
+        }
         place = QStringLiteral("%1位").arg(RankIndex + 1);
     }
     Message1->setText(QStringLiteral("♪クリア所要時間：%1 sec♪").arg(t));

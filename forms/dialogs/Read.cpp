@@ -1,6 +1,7 @@
 #include "forms/dialogs/Read.h"
 
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "forms/dialogs/ReadMeText.h"
@@ -47,6 +48,8 @@ TRdMe::TRdMe(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(Memo);
     setFocusProxy(Memo);
     Memo->setFocus();
+    // Escape closes it, as the close box does, as in the desktop's viewers.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 }
 
 void TRdMe::LoadText() {

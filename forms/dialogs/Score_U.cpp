@@ -53,6 +53,8 @@ TScoreboard::TScoreboard(const scores::RankingTable& ranking, int level, QWidget
         // A header row above the places.
         auto* grid = new TStringGrid(4, scores::kPlaces + 1, 18, sheet);
         grid->setEnabled(false);
+        // Each row is read by its rank.
+        grid->SetFirstColumnNamesRows(true);
         *sheets[level] = sheet;
         *grids[level] = grid;
     }

@@ -12,6 +12,7 @@
 #include "forms/dialogs/Read.h"
 #include "forms/dialogs/RunModal.h"
 #include "forms/dialogs/Score_U.h"
+#include "forms/main/BoardAccessible.h"
 #include "forms/main/BoardKeys.h"
 #include "forms/main/CaptionFit.h"
 #include "forms/main/TilePlaces.h"
@@ -145,6 +146,10 @@ void TMainForm::BuildBoard(QWidget* client) {
     Panel->setGeometry(8, 32, 194, 194);
     Panel->SetBevels(TBevelCut::bvLowered, TBevelCut::bvNone);
     Panel->SetColor(clBtnShadow);
+    boardaccessible::Attach(Panel, [this](game::Square at) -> TPanel* {
+        const int n = shown_[std::size_t(session::SquareIndex(at))].tile;
+        return n >= 1 && n <= 15 ? Tiles[n] : nullptr;
+    });
     const QFont tileFont = LayoutFont(kPGothic, 32);
     for (int n = 1; n <= 15; ++n) {
         auto* tile = new TPanel(Panel);
@@ -229,11 +234,19 @@ void TMainForm::ReadMeClick() { session_.ShowReadMe(); }
 void TMainForm::AboutClick() { session_.ShowAbout(); }
 
 void TMainForm::ShowBoard(const session::BoardView& board, bool dealt) {
+    shown_ = board;
     // A new deal is laid out while the board is hidden, and shown whole.
     if (dealt) Panel->hide();
-    for (std::size_t i = 0; i < board.size(); ++i)
-        if (const int n = board[i].tile; n != game::Blank)
-            Tiles[n]->move(tileplaces::PlaceOf({int(i % 4) + 1, int(i / 4) + 1}));
+    bool moved = false;
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        const int n = board[i].tile;
+        if (n == game::Blank) continue;
+        const QPoint to = tileplaces::PlaceOf({int(i % 4) + 1, int(i / 4) + 1});
+        if (Tiles[n]->pos() == to) continue;
+        Tiles[n]->move(to);
+        moved = true;
+    }
+    if (moved && !dealt) boardaccessible::TilesMoved(Panel);
     for (const session::SquareView& square : board) {
         if (square.tile == game::Blank) continue;
         TPanel* tile = Tiles[square.tile];
@@ -244,7 +257,10 @@ void TMainForm::ShowBoard(const session::BoardView& board, bool dealt) {
         tile->SetColor(square.home ? clYellow : clBtnFace);
         tile->SetCaption(QString::fromStdString(square.caption));
     }
-    if (dealt) Panel->show();
+    if (dealt) {
+        Panel->show();
+        boardaccessible::TilesMoved(Panel);
+    }
 }
 
 void TMainForm::ShowRest(const std::string& text) { SetCaption(RestLabel, text); }

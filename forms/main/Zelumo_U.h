@@ -134,6 +134,8 @@ private:
     bool painted_ = false;
 
     session::Session& session_;
+    // The board as last shown, square by square.
+    session::BoardView shown_{};
     // The dealer given, or made by FormCreate once the generator is seeded.
     game::Dealer deal_;
     Outlets outlets_;

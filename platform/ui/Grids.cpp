@@ -7,6 +7,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QStyledItemDelegate>
 
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Colors.h"
 
 namespace platform {
@@ -54,6 +55,7 @@ public:
 
 TStringGrid::TStringGrid(int colCount, int rowCount, int rowHeight, QWidget* parent)
     : QTableWidget(rowCount, colCount, parent) {
+    InstallAccessible();
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);

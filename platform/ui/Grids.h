@@ -22,6 +22,14 @@ public:
     int ColWidths(int col) const { return columnWidth(col) - kGridLineWidth; }
     void SetColWidths(int col, int width) { setColumnWidth(col, width + kGridLineWidth); }
     int DefaultRowHeight() const;
+
+    // Screen readers read the header row as the columns' headers; with
+    // this, each row's first cell as that row's header too.
+    bool FirstColumnNamesRows() const { return firstColumnNamesRows_; }
+    void SetFirstColumnNamesRows(bool names) { firstColumnNamesRows_ = names; }
+
+private:
+    bool firstColumnNamesRows_ = false;
 };
 
 // Tabs over a stack of sheets. SheetRect() is where a sheet lies for the

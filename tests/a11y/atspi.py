@@ -3,6 +3,9 @@
 
 atspi.py board            tiles, counters and captions
 atspi.py press            presses a movable tile and listens to what is announced
+atspi.py table            the board as a table, row by row; clicks a tile next to
+                          the empty square with the mouse and reads it again
+atspi.py headers TITLE    the headers of the score grid in the window of that title
 atspi.py window TITLE     the texts of the window of that title
 atspi.py play TILE...     presses the tiles of those names in turn; the last
                           press may open a modal dialog
@@ -17,6 +20,7 @@ atspi.py buttons TITLE    the names of the buttons of the title bar the
                           program draws itself in that window, a line each
 Prints what it found; exits 1 with a message on a fault.
 """
+import subprocess
 import sys
 
 import pyatspi
@@ -136,6 +140,108 @@ def press():
     print("ok: pressed tile %s moved; heard %d events, Time announced %d times" % (moved, len(heard), len(times)))
 
 
+# The board as laid out: squares of 48 pixels inside the board's one-pixel
+# bevel.
+SQUARE = 48
+
+
+def board_table(main):
+    found = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_TABLE and o.name == "Board"]
+    if len(found) != 1:
+        fail("expected one table named Board, found %d" % len(found))
+    return found[0]
+
+
+def read_board(board):
+    """{(row, col): cell} as the table reads, each checked against where the
+    window shows it."""
+    table = board.queryTable()
+    if (table.nRows, table.nColumns) != (4, 4):
+        fail("the board reads as %d rows of %d" % (table.nRows, table.nColumns))
+    if board.childCount != 16:
+        fail("the board has %d children, not its 16 squares" % board.childCount)
+    bx, by = board.queryComponent().getPosition(pyatspi.XY_SCREEN)
+    cells = {}
+    for row in range(4):
+        for col in range(4):
+            cell = table.getAccessibleAt(row, col)
+            where = "row %d, column %d (%r)" % (row, col, cell.name if cell else None)
+            if cell is None:
+                fail("no cell at " + where)
+            index = cell.getIndexInParent()
+            if index != row * 4 + col or board.getChildAtIndex(index).name != cell.name:
+                fail("the cell at %s is child %d, not in board order" % (where, index))
+            if (table.getRowAtIndex(index), table.getColumnAtIndex(index)) != (row, col):
+                fail("the table places child %d at row %d, column %d, not at %s"
+                     % (index, table.getRowAtIndex(index), table.getColumnAtIndex(index), where))
+            extents = table.getRowColumnExtentsAtIndex(index)
+            if tuple(extents[:5]) != (True, row, col, 1, 1):
+                fail("the extents of %s read %r" % (where, extents))
+            # Where the window shows it.
+            x, y = cell.queryComponent().getPosition(pyatspi.XY_SCREEN)
+            dx, dy = x - bx - 1, y - by - 1
+            if (dx % SQUARE, dy % SQUARE, dx // SQUARE, dy // SQUARE) != (0, 0, col, row):
+                fail("%s stands at %d,%d in the board" % (where, dx, dy))
+            role = pyatspi.ROLE_TABLE_CELL if cell.name == "empty" else pyatspi.ROLE_PUSH_BUTTON
+            if cell.getRole() != role:
+                fail("%s is a %s" % (where, cell.getRoleName()))
+            cells[(row, col)] = cell
+    names = sorted(c.name for c in cells.values())
+    if names != sorted([str(n) for n in range(1, 16)] + ["empty"]):
+        fail("the squares read %r, not 1 to 15 and empty" % names)
+    return cells
+
+
+def board_text(cells):
+    return " / ".join(" ".join("%2s" % cells[(r, c)].name.replace("empty", ".") for c in range(4)) for r in range(4))
+
+
+def table():
+    main = window("Zelumo")
+    board = board_table(main)
+    cells = read_board(board)
+    (er, ec), = [place for place, cell in cells.items() if cell.name == "empty"]
+    before = board_text(cells)
+    # A tile next to the empty square, clicked as a player clicks it.
+    r, c = next(p for p in ((er, ec - 1), (er, ec + 1), (er - 1, ec), (er + 1, ec))
+                if 0 <= p[0] < 4 and 0 <= p[1] < 4)
+    tile = cells[(r, c)].name
+    x, y, w, h = cells[(r, c)].queryComponent().getExtents(pyatspi.XY_SCREEN)
+    subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"], check=True)
+    for _ in range(100):
+        after = read_board(board)
+        if after[(r, c)].name == "empty":
+            break
+        GLib.usleep(50000)
+    else:
+        fail("after a click on tile %s the board still reads %s" % (tile, board_text(after)))
+    if after[(er, ec)].name != tile:
+        fail("tile %s moved, but its old square's neighbour reads %r" % (tile, after[(er, ec)].name))
+    for place in cells:
+        if place not in ((r, c), (er, ec)) and after[place].name != cells[place].name:
+            fail("square %r changed from %r to %r" % (place, cells[place].name, after[place].name))
+    print("ok: the board reads %s; tile %s clicked, it reads %s" % (before, tile, board_text(after)))
+
+
+def headers(title):
+    w = window(title)
+    shown = [o for o in walk(w) if o.getRole() == pyatspi.ROLE_TABLE and o.getState().contains(pyatspi.STATE_SHOWING)]
+    if len(shown) != 1:
+        fail("expected one score grid showing, found %d" % len(shown))
+    grid = shown[0].queryTable()
+    columns = [grid.getColumnHeader(c).name for c in range(grid.nColumns)]
+    if columns != ["Rank", "Time", "Name", "Date"]:
+        fail("the column headers read %r" % columns)
+    rows = [grid.getRowHeader(r).name for r in range(grid.nRows)]
+    ranks = [" %d%s" % (n, {1: "st", 2: "nd", 3: "rd"}.get(n, "th")) for n in range(1, 10)] + ["10th"]
+    if rows != ranks:
+        fail("the row headers read %r" % rows)
+    first = [grid.getAccessibleAt(0, c).name for c in range(grid.nColumns)]
+    if first[0] != " 1st":
+        fail("the first row reads %r, not the first place" % first)
+    print("ok: columns %r, rows %s to %s, first row %r" % (columns, rows[0], rows[-1], first))
+
+
 def texts(title):
     w = window(title)
     out = []
@@ -238,6 +344,7 @@ def buttons(title):
 
 if __name__ == "__main__":
     {"board": lambda: board(), "press": lambda: press(), "window": lambda: texts(sys.argv[2]),
+     "table": lambda: table(), "headers": lambda: headers(sys.argv[2]),
      "play": lambda: play(sys.argv[2:]), "result": lambda: result(sys.argv[2]),
      "menu": lambda: menu(sys.argv[2]), "open": lambda: menu(sys.argv[2], True),
      "ok": lambda: click(sys.argv[2], "OK"), "click": lambda: click(sys.argv[2], sys.argv[3]),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program read over AT-SPI (run by on_bus.sh): the board, the
 # counters, a tile pressed through its action with the announcements that
-# follow, and the texts of the About box, the Read Me and the high-score
+# follow, the board as a table before and after a click, the score grid's
+# headers, and the texts of the About box, the Read Me and the high-score
 # window as a screen reader gets them.
 set -euo pipefail
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND"' ERR
@@ -18,6 +19,7 @@ launch "$program"
 
 $python "$here/atspi.py" board || fail "board"
 $python "$here/atspi.py" press || fail "press"
+$python "$here/atspi.py" table || fail "table"
 
 # expect_texts TITLE "LETTER ITEM" TEXT...: opens a window by its menu's
 # access letters and finds each TEXT among what a screen reader reads of it.
@@ -41,6 +43,7 @@ gone '^ﾊﾞｰｼﾞｮﾝ情報$'
 expect_texts "Read Me" "h r" "《はじめに》" "《レベルの解説》" "（図Ⅳ）"
 # The Read Me window is modeless: it stays open behind the next window.
 expect_texts "High Score [Level Easy]" "o s" "Rank" "Name" "Date" " 1st" "10th"
+$python "$here/atspi.py" headers "High Score [Level Easy]" || fail "score grid headers"
 xdotool key Return
 gone '^High Score'
 menu_quit "$win"

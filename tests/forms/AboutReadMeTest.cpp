@@ -134,6 +134,27 @@ TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
     EXPECT_EQ(bar->value(), 10);
 }
 
+// Escape does what the close box does: the window hides, and comes back
+// as it was left.
+TEST_F(Windows, EscapeClosesTheReadMe) {
+    MainForm->ReadMe->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(RdMe));
+    RdMe->setGeometry(100, 120, 400, 200);
+    QPointer<TRdMe> readMe(RdMe);
+    QTest::keyClick(RdMe->Memo, Qt::Key_Escape);
+    EXPECT_FALSE(RdMe->isVisible());
+    ASSERT_FALSE(readMe.isNull());
+    EXPECT_TRUE(MainForm->isVisible());
+    MainForm->ReadMe->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
+    EXPECT_EQ(RdMe->geometry(), QRect(100, 120, 400, 200));
+    // Escape in the main window leaves the Read Me open.
+    MainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(MainForm));
+    QTest::keyClick(MainForm, Qt::Key_Escape);
+    EXPECT_TRUE(RdMe->isVisible());
+}
+
 // The main window owns the Read Me: made after the main window's first
 // paint, hidden; closed with the main window and destroyed with it.
 TEST_F(MainWindowTest, ReadMeComesAfterTheFirstPaintAndGoesWithTheMainWindow) {

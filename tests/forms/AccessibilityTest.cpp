@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "forms/dialogs/Score_U.h"
 #include "platform/ui/CustomLabel.h"
 #include "platform/ui/Grids.h"
+#include "support/BeepCounter.h"
 #include "support/MainFormFixture.h"
 #include "support/ModalCloser.h"
 
@@ -44,6 +46,8 @@ void Show(QWidget& window) {
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.windowTitle().toStdString();
 }
+
+void ExpectScoreGridRead(platform::TStringGrid* grid);
 
 // Records the accessibility events sent while it lives.
 class EventLog {
@@ -114,6 +118,55 @@ protected:
                 << "tile " << n;
         }
     }
+    // The board reads as a table of 4 x 4 squares in board order: each
+    // square's cell is the tile the window shows there (where its panel
+    // stands), the one square without a tile a cell named "empty"; and a
+    // reader pointing at a square finds its cell.
+    void ExpectBoardRead() {
+        QAccessibleInterface* board = Acc(form_->Panel);
+        EXPECT_EQ(board->role(), QAccessible::Table);
+        QAccessibleTableInterface* table = board->tableInterface();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rowCount(), 4);
+        ASSERT_EQ(table->columnCount(), 4);
+        ASSERT_EQ(board->childCount(), 16);
+        std::map<std::pair<int, int>, QObject*> shown;
+        for (int n = 1; n <= 15; ++n) {
+            const QPoint at = form_->Tile(n)->pos() - QPoint(1, 1);
+            shown[{at.y() / 48, at.x() / 48}] = form_->Tile(n);
+        }
+        int empty = 0;
+        for (int row = 0; row < 4; ++row)
+            for (int col = 0; col < 4; ++col) {
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << col);
+                QAccessibleInterface* cell = table->cellAt(row, col);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(board->child(row * 4 + col), cell);
+                EXPECT_EQ(board->indexOfChild(cell), row * 4 + col);
+                EXPECT_EQ(cell->parent(), board);
+                QAccessibleTableCellInterface* place = cell->tableCellInterface();
+                ASSERT_NE(place, nullptr);
+                EXPECT_EQ(place->rowIndex(), row);
+                EXPECT_EQ(place->columnIndex(), col);
+                EXPECT_EQ(place->rowExtent(), 1);
+                EXPECT_EQ(place->columnExtent(), 1);
+                EXPECT_EQ(place->table(), board);
+                const auto tile = shown.find({row, col});
+                if (tile != shown.end()) {
+                    EXPECT_EQ(cell->object(), tile->second);
+                    EXPECT_EQ(cell->role(), QAccessible::Button);
+                } else {
+                    ++empty;
+                    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("empty"));
+                    EXPECT_EQ(cell->role(), QAccessible::Cell);
+                    EXPECT_EQ(cell->rect(),
+                              QRect(form_->Panel->mapToGlobal(QPoint(1 + col * 48, 1 + row * 48)), QSize(48, 48)));
+                }
+                const QPoint centre = cell->rect().center();
+                EXPECT_EQ(board->childAt(centre.x(), centre.y()), cell);
+            }
+        EXPECT_EQ(empty, 1);
+    }
     // A tile next to the empty square, other than the one just moved, so
     // that a run of moves wanders over the board.
     int Movable() {
@@ -147,6 +200,34 @@ TEST_F(Accessibility, TilesReadTheirCaptionAndHomeInEveryLevel) {
     for (int n = 1; n <= 15; ++n) EXPECT_EQ(Name(form_->Tile(n)), QStringLiteral("?"));
 }
 
+TEST_F(Accessibility, BoardReadsAsATableInBoardOrderAsTheTilesMove) {
+    ModalCloser closer;  // a move may solve the board
+    ExpectBoardRead();
+    for (int i = 0; i < 30; ++i) {
+        ClickTile(Movable());
+        ExpectBoardRead();
+    }
+    form_->Hard->trigger();
+    ExpectBoardRead();
+}
+
+TEST_F(Accessibility, PressingTheEmptySquareDoesWhatAClickThereDoes) {
+    QAccessibleTableInterface* table = Acc(form_->Panel)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    const game::Square blank = BlankOf(Cells());
+    QAccessibleInterface* empty = table->cellAt(blank.row - 1, blank.col - 1);
+    ASSERT_NE(empty, nullptr);
+    QAccessibleActionInterface* actions = empty->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    const game::Board before = Cells();
+    const testsupport::BeepCounter beeps(beepTally);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(beeps.Count(), 1);
+    EXPECT_EQ(Cells(), before);
+    EXPECT_FALSE(ClockRuns());
+}
+
 TEST_F(Accessibility, PressingATileMovesItLikeAClick) {
     const int n = Movable();
     ASSERT_NE(n, 0);
@@ -157,8 +238,7 @@ TEST_F(Accessibility, PressingATileMovesItLikeAClick) {
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(Cells()[blank.col][blank.row], n);
     EXPECT_TRUE(ClockRuns());
-    // The board behind the tiles is a pane, the line under the menu a separator.
-    EXPECT_EQ(Acc(form_->Panel)->role(), QAccessible::Pane);
+    // The line under the menu is a separator.
     EXPECT_EQ(Acc(form_->Bevel1)->role(), QAccessible::Separator);
 }
 
@@ -187,6 +267,34 @@ TEST_F(Accessibility, TileChangesAreAnnounced) {
     log.Clear();
     form_->Hard->trigger();
     for (int n = 1; n <= 15; ++n) EXPECT_GE(log.Count(form_->Tile(n), QAccessible::NameChanged), 1) << "tile " << n;
+}
+
+TEST_F(Accessibility, MovesAreAnnouncedOnTheBoard) {
+    REQUIRE_ACTIVE_ACCESSIBILITY();
+    ModalCloser closer;
+    ExpectBoardRead();  // read as it was made, while the bus listened
+    EventLog log;
+    // A move changes the table's cells; a click that moves nothing does not.
+    const int n = Movable();
+    ClickTile(n);
+    EXPECT_EQ(log.Count(form_->Panel, QAccessible::ObjectReorder), 1);
+    EXPECT_EQ(log.Count(form_->Panel, QAccessible::TableModelChanged), 1);
+    ExpectBoardRead();
+    log.Clear();
+    const game::Square blank = BlankOf(Cells());
+    for (int tile = 1; tile <= 15; ++tile) {
+        const QPoint place = form_->Tile(tile)->pos();
+        const game::Square at{(place.x() - 1) / 48 + 1, (place.y() - 1) / 48 + 1};
+        if (std::abs(at.col - blank.col) + std::abs(at.row - blank.row) > 1) {
+            ClickTile(tile);
+            break;
+        }
+    }
+    EXPECT_EQ(log.Count(form_->Panel, QAccessible::ObjectReorder), 0);
+    // So does a new deal.
+    form_->Reset->trigger();
+    EXPECT_EQ(log.Count(form_->Panel, QAccessible::ObjectReorder), 1);
+    ExpectBoardRead();
 }
 
 TEST_F(Accessibility, CountersReadRestAndTimeWithTheirValues) {
@@ -243,15 +351,7 @@ TEST_F(Accessibility, DialogsExposeTheirTexts) {
         TScoreboard board(Table(), 0);
         Show(board);
         EXPECT_EQ(Acc(&board)->text(QAccessible::Name), QStringLiteral("High Score [Level Easy]"));
-        QAccessibleTableInterface* table = Acc(board.ScoreGrid1)->tableInterface();
-        ASSERT_NE(table, nullptr);
-        for (int col = 0; col < 4; ++col)
-            for (int row = 0; row < 11; row += 5) {
-                QAccessibleInterface* cell = table->cellAt(row, col);
-                ASSERT_NE(cell, nullptr);
-                EXPECT_EQ(cell->text(QAccessible::Name), board.ScoreGrid1->Cells(col, row)) << col << "," << row;
-            }
-        EXPECT_EQ(table->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("Name"));
+        ExpectScoreGridRead(board.ScoreGrid1);
     }
     {
         TAboutBox box;
@@ -274,6 +374,76 @@ TEST_F(Accessibility, DialogsExposeTheirTexts) {
         EXPECT_EQ(text, ReadMeText());
         EXPECT_TRUE(memo->state().readOnly);
     }
+}
+
+// A score grid reads as the table of its ten places: the header row heads
+// the columns and is no row of its own, and each place's rank heads its row,
+// all read as the grid shows them. A reader walking the grid meets every
+// cell, the headers after the rows, each child where Qt's bridge (6.4)
+// places child i: at cellAt(i / columns, i % columns).
+void ExpectScoreGridRead(platform::TStringGrid* grid) {
+    QAccessibleInterface* iface = Acc(grid);
+    EXPECT_EQ(iface->role(), QAccessible::Table);
+    QAccessibleTableInterface* table = iface->tableInterface();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 10);
+    ASSERT_EQ(table->columnCount(), 4);
+    const QStringList heads = {QStringLiteral("Rank"), QStringLiteral("Time"), QStringLiteral("Name"),
+                               QStringLiteral("Date")};
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 4; ++col) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << col);
+            QAccessibleInterface* cell = table->cellAt(row, col);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->role(), QAccessible::Cell);
+            EXPECT_EQ(cell->text(QAccessible::Name), grid->Cells(col, row + 1));
+            EXPECT_EQ(cell->parent(), iface);
+            QAccessibleTableCellInterface* place = cell->tableCellInterface();
+            ASSERT_NE(place, nullptr);
+            EXPECT_EQ(place->rowIndex(), row);
+            EXPECT_EQ(place->columnIndex(), col);
+            EXPECT_EQ(place->table(), iface);
+            const QList<QAccessibleInterface*> head = place->columnHeaderCells();
+            ASSERT_EQ(head.size(), 1);
+            EXPECT_EQ(head[0]->role(), QAccessible::ColumnHeader);
+            EXPECT_EQ(head[0]->text(QAccessible::Name), heads[col]);
+            EXPECT_EQ(head[0]->parent(), iface);
+            const QList<QAccessibleInterface*> rank = place->rowHeaderCells();
+            ASSERT_EQ(rank.size(), 1);
+            EXPECT_EQ(rank[0], table->cellAt(row, 0));
+            const QRect shown = grid->visualItemRect(grid->item(row + 1, col));
+            EXPECT_EQ(cell->rect(), QRect(grid->viewport()->mapToGlobal(shown.topLeft()), shown.size()));
+        }
+    EXPECT_EQ(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral(" 1st"));
+    EXPECT_EQ(table->cellAt(9, 0)->text(QAccessible::Name), QStringLiteral("10th"));
+    QStringList read;
+    ASSERT_EQ(iface->childCount(), 44);
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(iface->indexOfChild(child), i);
+        EXPECT_EQ(table->cellAt(i / 4, i % 4), child) << i;
+        read << child->text(QAccessible::Name);
+    }
+    EXPECT_EQ(read.mid(40), heads);
+    EXPECT_EQ(read.count(QStringLiteral("Rank")), 1);
+}
+
+TEST(GridAccessibility, RowsHaveNoHeadersUnlessTheGridSaysSo) {
+    platform::TStringGrid grid(2, 3, 18);
+    grid.SetCells(0, 0, QStringLiteral("A"));
+    grid.SetCells(0, 1, QStringLiteral("x"));
+    QAccessibleTableInterface* table = Acc(&grid)->tableInterface();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowCount(), 2);
+    QAccessibleTableCellInterface* cell = table->cellAt(0, 0)->tableCellInterface();
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->rowHeaderCells().isEmpty());
+    ASSERT_EQ(cell->columnHeaderCells().size(), 1);
+    EXPECT_EQ(cell->columnHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("A"));
+    grid.SetFirstColumnNamesRows(true);
+    ASSERT_EQ(cell->rowHeaderCells().size(), 1);
+    EXPECT_EQ(cell->rowHeaderCells()[0]->text(QAccessible::Name), QStringLiteral("x"));
 }
 
 TEST(LabelAccessibility, AcceleratorMarksAreNotRead) {

@@ -274,10 +274,19 @@ TEST_F(BoardKeysTest, FocusMovesAreAnnounced) {
     }
     struct Log {
         static void Handle(QAccessibleEvent* event) {
-            if (event->type() == QAccessible::Focus) focused().push_back(event->object());
+            if (event->type() != QAccessible::Focus) return;
+            if (event->object())
+                focused().push_back(event->object());
+            else
+                squares().push_back(event->accessibleInterface());
         }
         static std::vector<QObject*>& focused() {
             static std::vector<QObject*> list;
+            return list;
+        }
+        // Squares without a widget of their own.
+        static std::vector<QAccessibleInterface*>& squares() {
+            static std::vector<QAccessibleInterface*> list;
             return list;
         }
     };
@@ -294,8 +303,16 @@ TEST_F(BoardKeysTest, FocusMovesAreAnnounced) {
     Press(Qt::Key_Tab);  // in again
     ASSERT_FALSE(Log::focused().empty());
     EXPECT_EQ(Log::focused().back(), On(2, 1));
+    Log::squares().clear();
     Walk(3, 3);
-    EXPECT_EQ(Log::focused().back(), form_->Panel);  // the empty square
+    EXPECT_EQ(Log::focused().back(), form_->Panel);  // the board, on the empty square
+    // Then the empty square itself.
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form_->Panel);
+    QAccessibleInterface* empty = board->tableInterface()->cellAt(2, 2);
+    ASSERT_EQ(empty->text(QAccessible::Name), QStringLiteral("empty"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Log::squares().empty(); }, 2000));
+    EXPECT_EQ(Log::squares().back(), empty);
+    EXPECT_TRUE(empty->state().focused);
     Press(Qt::Key_Left);
     EXPECT_EQ(Log::focused().back(), On(2, 3));
     QAccessible::installUpdateHandler(previous);

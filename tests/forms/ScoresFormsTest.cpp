@@ -256,23 +256,36 @@ TEST_F(ScoresForms, TwoResultsInARowSeeEachOther) {
     EXPECT_EQ(Table()[0][2].Time, "060");
 }
 
-TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultStillPlaced) {
+// The box comes before the beep; the name box stays empty (the name there
+// would be the failing entry's); the result goes in at the place where the
+// search stopped with the name typed. The messages tell the true time and
+// place.
+TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultPlacedWithTheTypedName) {
     scores::RankingTable table = Defaults();
     table[0][3] = {"abc", "\x8e\x52\x93\x63", "1998/05/21"};
     StartWith(table);
+    const scores::RankingTable before = Table();
+    std::vector<std::size_t> errorsAtBeeps;
+    beepTally.onBeep = [&] { errorsAtBeeps.push_back(errors.size()); };
     Seen seen;
     SolveAt(200, [&](TMsgBox* box) {
         seen = Look(box);
+        QTest::keyClicks(box->NameEdit, QStringLiteral("Bob"));
         ClickOK(box);
     });
+    beepTally.onBeep = nullptr;
+    EXPECT_EQ(errorsAtBeeps, std::vector<std::size_t>{1});
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"'abc' は数値ではありません."}));
     EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：200 sec♪"));
     EXPECT_EQ(seen.message2, QStringLiteral("☆あなたの順位は 4位です。☆"));
-    EXPECT_EQ(seen.name, QStringLiteral("山田"));
+    EXPECT_EQ(seen.name, QString());
     EXPECT_EQ(seen.client, QSize(272, 145));
+    EXPECT_EQ(seen.okTop, 114);
     EXPECT_TRUE(seen.nameShown);
-    EXPECT_EQ(Table()[0][3].Time, "200");
-    EXPECT_EQ(Table()[0][4].Time, "abc");
+    EXPECT_EQ(seen.place, 3);
+    for (int q = 0; q < 3; ++q) EXPECT_EQ(Table()[0][q], before[0][q]);
+    EXPECT_EQ(Table()[0][3], (scores::rnk{"200", "Bob", platform::DateText()}));
+    for (int q = 4; q < 10; ++q) EXPECT_EQ(Table()[0][q], before[0][q - 1]);
 }
 
 TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {

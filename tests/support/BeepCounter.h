@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/ui/Beep.h"
 
 namespace testsupport {
@@ -7,9 +9,14 @@ namespace testsupport {
 class BeepTally {
 public:
     platform::Beeper Beeper() {
-        return [this] { ++total_; };
+        return [this] {
+            ++total_;
+            if (onBeep) onBeep();
+        };
     }
     int Total() const { return total_; }
+    // Runs at each beep, when set.
+    std::function<void()> onBeep;
 
 private:
     int total_ = 0;
