@@ -27,7 +27,6 @@ public:
     QLabel* Message2;
     QLabel* NameLabel;
 
-    int RankPlace() const { return RankIndex; }
     // The name in the box as it goes into the table: an unchanged name
     // with its own bytes.
     std::string TypedName() const;

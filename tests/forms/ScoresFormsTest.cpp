@@ -46,7 +46,6 @@ struct Seen {
     bool nameShown = false;
     bool okHasFocus = false;
     bool okIsDefault = false;
-    int place = -1;
 };
 
 using testsupport::WithNextModal;
@@ -70,7 +69,6 @@ protected:
         s.nameShown = box->NameEdit->isVisible() && box->NameLabel->isVisible();
         s.okHasFocus = box->focusWidget() == box->OKButton;
         s.okIsDefault = box->OKButton->isDefault();
-        s.place = box->RankPlace();
         return s;
     }
 
@@ -177,7 +175,6 @@ TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
     EXPECT_EQ(seen.okTop, c.okTop);
     EXPECT_EQ(seen.nameShown, c.nameShown);
     EXPECT_TRUE(seen.okHasFocus);
-    EXPECT_EQ(seen.place, 10);
     EXPECT_EQ(Table(), before);
     EXPECT_EQ(TimeCaption(), QStringLiteral("000"));
     EXPECT_TRUE(errors.empty());
@@ -282,7 +279,6 @@ TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultPlacedWithTheTyped
     EXPECT_EQ(seen.client, QSize(272, 145));
     EXPECT_EQ(seen.okTop, 114);
     EXPECT_TRUE(seen.nameShown);
-    EXPECT_EQ(seen.place, 3);
     for (int q = 0; q < 3; ++q) EXPECT_EQ(Table()[0][q], before[0][q]);
     EXPECT_EQ(Table()[0][3], (scores::rnk{"200", "Bob", platform::DateText()}));
     for (int q = 4; q < 10; ++q) EXPECT_EQ(Table()[0][q], before[0][q - 1]);
