@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -308,6 +309,29 @@ TEST_F(ShellTest, WhileASaveWaitsTheWindowGoesOnAndASignalTakesOver) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 2000)) << "the signal closes the windows";
     EXPECT_EQ(LineOf(FilePath(), 1), "Waited");
     EXPECT_TRUE(boxes_.empty());
+}
+
+// With no loop left (the display gone), a save that finds another copy's
+// lock waits for it right there, and saves once it is free.
+TEST_F(ShellTest, WithNoLoopLeftTheSaveWaitsInPlace) {
+    Shell& shell = Start();
+    Win(45, "Patient");
+    std::optional<platform::FileLock> other(std::in_place, platform::Folder::At(dir_->path().toStdString()),
+                                            "Zelumo.Rnk.lock", std::chrono::milliseconds(0));
+    ASSERT_EQ(other->Result(), platform::FileLock::State::Held);
+    std::thread releaser([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other.reset();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    shell.LoopEnded();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    releaser.join();
+    EXPECT_TRUE(shell.Over());
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_EQ(shell.ExitStatus(), 1);
+    EXPECT_EQ(LineOf(FilePath(), 1), "Patient");
+    EXPECT_TRUE(RescueFiles().isEmpty());
 }
 
 // The display goes while a result dialog holds a typed name, and Qt ends
