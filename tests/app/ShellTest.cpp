@@ -22,6 +22,7 @@
 #include "app/Shell.h"
 #include "forms/dialogs/Msg_U.h"
 #include "platform/core/Files.h"
+#include "support/Barriers.h"
 #include "support/BeepCounter.h"
 #include "support/Boards.h"
 
@@ -296,8 +297,7 @@ TEST_F(ShellTest, WhileASaveWaitsTheWindowGoesOnAndASignalTakesOver) {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
                       window.Tile(12)->mapTo(&window, window.Tile(12)->rect().center()));
     EXPECT_EQ(window.Tile(12)->pos(), before) << "a click went through during the wait";
-    window.update();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Tile(12)->visibleRegion().isEmpty(); }, 100));
+    EXPECT_TRUE(testsupport::RepaintedWith(window.TimeLabel)) << "the window stopped painting";
     EXPECT_FALSE(window.close());
     EXPECT_EQ(shell.End(EndCause::Signal), std::nullopt);
     EXPECT_TRUE(shell.Saving());
