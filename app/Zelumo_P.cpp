@@ -11,7 +11,6 @@
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Style.h"
-#include "platform/ui/TitleBar.h"
 #include "platform/ui/WindowPlacement.h"
 
 namespace {
@@ -82,7 +81,6 @@ int main(int argc, char* argv[]) {
     platform::Guarded(platform::ShowException, [&app] {
         shell = new app::Shell();
         shell->HearEnds(app);
-        platform::TitleBarWhereNeeded(&shell->Window());
         platform::CenterOnScreen(&shell->Window());
         shell->Window().show();
     });

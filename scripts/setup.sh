@@ -12,9 +12,8 @@ play=(
   # Event sounds through the desktop's sound theme, and the desktop's
   # switch for them.
   libcanberra-dev libcanberra0 libcanberra-pulse sound-theme-freedesktop libglib2.0-dev
-  # The window manager's frame, to centre whole windows; whether a Wayland
-  # compositor draws title bars.
-  libxcb1-dev libwayland-dev
+  # The window manager's frame, to centre whole windows.
+  libxcb1-dev
 )
 test=(
   libgtest-dev libbenchmark-dev

@@ -20,8 +20,10 @@ TMsgBox* MsgBox = nullptr;
 namespace {
 
 constexpr int kClientWidth = 272;
-// Dialog frame: 3 px a side and a 19 px caption.
-constexpr int kFrameHeight = 3 + 19 + 3;
+// The client area with the name box and without it; the manager's frame
+// comes around it.
+constexpr int kNameBoxHeight = 143;
+constexpr int kNoNameBoxHeight = 101;
 
 QLabel* MakeLabel(QWidget* parent, const QString& caption, int pixelHeight, QRect place, Qt::Alignment align) {
     auto* label = new QLabel(caption, parent);
@@ -39,7 +41,7 @@ TMsgBox::TMsgBox(const session::ResultEntry& entry, QWidget* owner)
       Entry(entry) {
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
     setFont(LayoutFont(kPGothic, 12));
-    setFixedSize(kClientWidth, 143);
+    setFixedSize(kClientWidth, kNameBoxHeight);
 
     OKButton = MakeOKButton(this);
     OKButton->setFont(LayoutFont(kPGothic, 21, true));
@@ -64,15 +66,8 @@ TMsgBox::TMsgBox(const session::ResultEntry& entry, QWidget* owner)
 
 TMsgBox::~TMsgBox() = default;
 
-void TMsgBox::SetOuterHeight(int height) {
-    // The window manager's own frame where it tells it, else the design's.
-    const QMargins frame = FrameExtents(this);
-    const int frameHeight = frame.isNull() ? kFrameHeight : frame.top() + frame.bottom();
-    setFixedSize(width(), height - frameHeight);
-}
-
 void TMsgBox::ShowNameBox(bool shown) {
-    SetOuterHeight(shown ? 170 : 128);
+    setFixedSize(width(), shown ? kNameBoxHeight : kNoNameBoxHeight);
     OKButton->move(OKButton->x(), shown ? 114 : 72);
     NameLabel->setVisible(shown);
     NameEdit->setVisible(shown);

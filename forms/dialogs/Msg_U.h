@@ -38,8 +38,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Heights as the layout gives them, with the dialog frame.
-    void SetOuterHeight(int height);
     // The tall form with the name box under the message, or the short one
     // without it, the OK button moved up.
     void ShowNameBox(bool shown);

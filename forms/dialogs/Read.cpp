@@ -15,17 +15,16 @@ TRdMe* RdMe = nullptr;
 
 namespace {
 
-// The window's outer size, whatever the frame.
-constexpr QSize kOuterSize(501, 285);
-// The design's sizeable frame: 4 px a side and a 19 px caption.
-constexpr QMargins kDesignFrame(4, 4 + 19, 4, 4);
+// The client area at the first showing; the manager's frame comes around
+// it.
+constexpr QSize kClientSize(493, 258);
 
 }  // namespace
 
 TRdMe::TRdMe(QWidget* owner) : QWidget(owner, Qt::Window) {
     setWindowTitle(QStringLiteral("Read Me"));
     setFont(LayoutFont(kPGothic, 12));
-    resize(kOuterSize.shrunkBy(kDesignFrame));
+    resize(kClientSize);
     // Closing the main window must still end the program.
     setAttribute(Qt::WA_QuitOnClose, false);
 
@@ -70,12 +69,9 @@ void TRdMe::showEvent(QShowEvent* event) {
 void TRdMe::ShowOrRaise() {
     if (!placed_) {
         // Centred the first time only; later it keeps where it was left.
-        // The outer size holds with whatever frame the manager gives.
         // The text is in first, so that the window is shown as soon as
         // the manager has it.
         LoadText();
-        const QMargins frame = FrameExtents(this);
-        if (!frame.isNull()) resize(kOuterSize.shrunkBy(frame));
         CenterOnScreen(this);
         placed_ = true;
     }

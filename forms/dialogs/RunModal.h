@@ -4,23 +4,18 @@
 
 #include <QScopeGuard>
 
-#include "platform/ui/TitleBar.h"
 #include "platform/ui/WindowPlacement.h"
 
-// A modal box's whole life: made, stored in its global reference, given
-// the program's own title bar where only Qt's would be drawn, put over the
-// main window where only the compositor places windows (and widened where
-// Qt draws a title bar too narrow for its title), shown until closed,
-// handed to `closed` while it still stands, and destroyed with the
+// A modal box's whole life: made, stored in its global reference, put over
+// the main window where only the compositor places windows, shown until
+// closed, handed to `closed` while it still stands, and destroyed with the
 // reference cleared, whatever leaves by an exception.
 template <class Box, class Closed, class... Args>
 void RunModalThen(Box*& reference, Closed&& closed, Args&&... args) {
     const auto box = std::make_unique<Box>(std::forward<Args>(args)...);
     reference = box.get();
     const auto clear = qScopeGuard([&reference] { reference = nullptr; });
-    platform::TitleBarWhereNeeded(box.get());
     platform::OverMainWindow(box.get());
-    platform::WidenForQtTitleBar(box.get());
     box->exec();
     closed(*box);
 }

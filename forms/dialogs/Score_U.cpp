@@ -19,11 +19,13 @@ TScoreboard* Scoreboard = nullptr;
 
 namespace {
 
-// Sizeable frame: 4 px a side and a 19 px caption.
-constexpr int kFrameWidth = 4 + 4;
-constexpr int kFrameHeight = 4 + 19 + 4;
-constexpr int kOuterWidth = 250;
-constexpr int kOuterHeight = 300;
+// The client area as laid out: no narrower, and no other height; the
+// manager's frame comes around it.
+constexpr int kClientWidth = 242;
+constexpr int kClientHeight = 273;
+// The OK button is centred on the width of the frame the layout was drawn
+// for, 4 px a side.
+constexpr int kLayoutFrameWidth = 4 + 4;
 // The designed tab sheet: the page control less 4 px a side, 213 high.
 constexpr int kPageBorder = 4;
 constexpr int kGridHeight = 213;
@@ -36,7 +38,7 @@ const char* const kCaptions[scores::kLevels] = {"High Score [Level Easy]", "High
 TScoreboard::TScoreboard(const scores::RankingTable& ranking, int level, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Ranking(ranking), Level(level) {
     setFont(LayoutFont(kPGothic, 12));
-    resize(kOuterWidth - kFrameWidth, kOuterHeight - kFrameHeight);
+    resize(kClientWidth, kClientHeight);
     WMGetMinMaxInfo();
 
     ScorePage = new TPageControl(this);
@@ -75,8 +77,8 @@ TScoreboard::TScoreboard(const scores::RankingTable& ranking, int level, QWidget
 TScoreboard::~TScoreboard() = default;
 
 void TScoreboard::WMGetMinMaxInfo() {
-    setMinimumSize(kOuterWidth - kFrameWidth, kOuterHeight - kFrameHeight);
-    setMaximumHeight(kOuterHeight - kFrameHeight);
+    setMinimumSize(kClientWidth, kClientHeight);
+    setMaximumHeight(kClientHeight);
 }
 
 void TScoreboard::FormCreate() {
@@ -125,7 +127,7 @@ void TScoreboard::SetColumnWidths() {
 void TScoreboard::FormResize() {
     ScorePage->setGeometry(0, 0, width(), ScorePage->height());
     SetColumnWidths();
-    const int outerWidth = width() + kFrameWidth;
+    const int outerWidth = width() + kLayoutFrameWidth;
     OKButton->move(outerWidth / 2 - OKButton->width() / 2, OKButton->y());
 }
 

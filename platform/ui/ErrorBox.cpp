@@ -5,7 +5,6 @@
 #include <QMessageBox>
 #include <QShortcut>
 
-#include "platform/ui/TitleBar.h"
 #include "platform/ui/WindowPlacement.h"
 
 namespace platform {
@@ -32,8 +31,6 @@ void ShowException(const Exception& error) {
         QGuiApplication::clipboard()->setText(rule + title + u'\n' + rule + message + u'\n' + rule +
                                               QStringLiteral("OK\n") + rule);
     });
-    // The box takes its one size only as it is shown.
-    if (DrawsOwnTitleBars()) AddTitleBar(&box);
     OverMainWindow(&box);
     box.exec();
 }

@@ -15,9 +15,6 @@ atspi.py open ITEM        the same for a command that opens a modal window
                           (its handler answers only once that has closed)
 atspi.py ok TITLE         presses OK in the window of that title and waits
                           until it has closed
-atspi.py click TITLE NAME the same with the button of that name
-atspi.py buttons TITLE    the names of the buttons of the title bar the
-                          program draws itself in that window, a line each
 Prints what it found; exits 1 with a message on a fault.
 """
 import subprocess
@@ -59,19 +56,8 @@ def window(title):
     fail("no window named %r" % title)
 
 
-# The buttons of the title bar the program draws where the compositor draws
-# none (Wayland); no other button of the game has those names.
-def in_bar(o):
-    return o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name in ("Minimize", "Maximize", "Close")
-
-
-def bar_buttons(window):
-    return [o for o in walk(window) if in_bar(o)]
-
-
 def tiles(main):
-    found = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name not in ("OK",)
-             and not in_bar(o)]
+    found = [o for o in walk(main) if o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name not in ("OK",)]
     if len(found) != 15:
         fail("expected 15 tiles, found %d: %r" % (len(found), [o.name for o in found]))
     return found
@@ -331,21 +317,9 @@ def click(title, name):
     print("ok: %s closed by %s" % (title, name))
 
 
-def buttons(title):
-    w = window(title)
-    found = bar_buttons(w)
-    if not found:
-        # Said where a test expects some and finds none.
-        print("no title bar buttons in %r; it holds: %r" % (title, [(o.getRoleName(), o.name) for o in walk(w)]),
-              file=sys.stderr)
-    for o in found:
-        print(o.name)
-
-
 if __name__ == "__main__":
     {"board": lambda: board(), "press": lambda: press(), "window": lambda: texts(sys.argv[2]),
      "table": lambda: table(), "headers": lambda: headers(sys.argv[2]),
      "play": lambda: play(sys.argv[2:]), "result": lambda: result(sys.argv[2]),
      "menu": lambda: menu(sys.argv[2]), "open": lambda: menu(sys.argv[2], True),
-     "ok": lambda: click(sys.argv[2], "OK"), "click": lambda: click(sys.argv[2], sys.argv[3]),
-     "buttons": lambda: buttons(sys.argv[2])}[sys.argv[1]]()
+     "ok": lambda: click(sys.argv[2], "OK")}[sys.argv[1]]()

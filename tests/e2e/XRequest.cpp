@@ -11,11 +11,19 @@
 //   xrequest managed        waits (30 s at most) until a window manager
 //                           frames a window it maps, the sign that it is
 //                           ready (twm sets no property to wait for);
-//   xrequest watch          prints, until killed, when each top-level window
-//                           is created, and where its client area is on the
-//                           screen each time it is shown or moves while
-//                           shown, with the milliseconds since it started:
+//   xrequest watch          prints first the bits of a window id that a
+//                           client picks (the rest tell which client made
+//                           it), then, until killed, when each top-level
+//                           window is created, and where its client area is
+//                           on the screen each time it is shown or moves
+//                           while shown, with the milliseconds since it
+//                           started, and each time the server maps one
+//                           (from its own event, so that even a window
+//                           that lives a millisecond is caught):
+//                             idmask MASK
 //                             create WINDOW MS
+//                             map WINDOW MS   (popup WINDOW MS where
+//                                             it bypasses the manager)
 //                             shown WINDOW X Y MS
 //                             hidden WINDOW MS
 //                           and, from the server's events alone, so that
@@ -307,6 +315,7 @@ int Watch(xcb_connection_t* c, xcb_screen_t* screen) {
     const std::uint32_t rootMask[] = {XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, rootMask);
     xcb_flush(c);
+    std::printf("idmask 0x%x\n", xcb_get_setup(c)->resource_id_mask);
     const auto start = std::chrono::steady_clock::now();
     auto ms = [start] {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -333,6 +342,10 @@ int Watch(xcb_connection_t* c, xcb_screen_t* screen) {
             continue;
         } else if (type == 0) {
             continue;  // a window that went before it could be asked about
+        } else if (type == XCB_MAP_NOTIFY) {
+            auto* e = reinterpret_cast<xcb_map_notify_event_t*>(raw);
+            if (e->event == e->window && watched.count(e->window))
+                std::printf("%s 0x%x %.1f\n", e->override_redirect ? "popup" : "map", e->window, ms());
         }
         std::vector<std::pair<xcb_get_window_attributes_cookie_t, xcb_translate_coordinates_cookie_t>> asked;
         for (const auto& [w, seen] : watched)

@@ -11,7 +11,10 @@
 # What the program asked of the compositor, from the Wayland client
 # library's own log of its requests (WAYLAND_DEBUG): the main window is of
 # one fixed size (minimum = maximum, which is what a compositor goes by to
-# offer no maximise), and every dialog names the main window as its parent.
+# offer no maximise), every dialog names the main window as its parent and,
+# where the compositor and Qt know xdg-dialog, is modal to it. Who drew the
+# title bars: the compositor, or Qt with the decoration it should have
+# chosen (Adwaita on GNOME where it is installed, else its default).
 #   wayland.sh PROGRAM DEAL_SOLVER
 set -euo pipefail
 program=$1
@@ -179,6 +182,7 @@ play_under() {
   (
     export WAYLAND_DISPLAY=$display QT_QPA_PLATFORM=wayland QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
       PULSE_SERVER=unix:/nonexistent WAYLAND_DEBUG=client
+    unset XDG_CURRENT_DESKTOP
     fake_clock "$when" "$program"
   ) 2>"$work/stderr" &
   pid=$!
@@ -192,35 +196,15 @@ play_under() {
   # What ran: Qt's wayland platform, and no X11 platform code at all.
   local maps
   maps=$(cat "/proc/$pid/maps")
+  cp "/proc/$pid/maps" "$work/maps"
   grep -q 'libqwayland' <<<"$maps" || fail "$name: the wayland platform plugin is not loaded"
   ! grep -qE 'libqxcb|libQt6XcbQpa' <<<"$maps" || fail "$name: the X11 platform plugin was loaded"
   tr '\0' '\n' <"/proc/$pid/environ" | grep -q '^DISPLAY=' && fail "$name: DISPLAY reached the program"
   echo "ok: $name: the game runs on Qt's wayland platform; no X11 platform code, no DISPLAY"
 
-  # Where the compositor never answered that it draws the title bars
-  # (server side, mode 2 of xdg-decoration), the program draws its own:
-  # minimise and close on the main window, close alone on a dialog, never
-  # maximise. Elsewhere it draws none.
-  local own_bar=1 bar
-  grep -qE 'zxdg_toplevel_decoration_v1[@#][0-9]+\.configure\(2\)' "$work/stderr" && own_bar=
-  bar=$($python "$here/../a11y/atspi.py" buttons Zelumo | tr '\n' ' ') || fail "$name: the main window's title bar"
-  if [ -n "$own_bar" ]; then
-    [ "$bar" = "Minimize Close " ] || fail "$name: the main window's own title bar has the buttons: ${bar:-none}"
-  else
-    [ -z "$bar" ] || fail "$name: the compositor draws the title bars, and the program drew one too: $bar"
-  fi
-  echo "ok: $name: $([ -n "$own_bar" ] && echo "the program's own title bar: $bar" || echo "no title bar of the program's own")"
-
-  # The other two dialogs: the About box closed by its title bar's close
-  # button where the program draws that, the high-score window by its OK.
+  # The About box, then the high-score window, each closed by its OK.
   $python "$here/../a11y/atspi.py" open About >/dev/null || fail "$name: Help > About"
-  if [ -n "$own_bar" ]; then
-    bar=$($python "$here/../a11y/atspi.py" buttons "ﾊﾞｰｼﾞｮﾝ情報" | tr '\n' ' ')
-    [ "$bar" = "Close " ] || fail "$name: the About box's own title bar has the buttons: ${bar:-none}"
-    $python "$here/../a11y/atspi.py" click "ﾊﾞｰｼﾞｮﾝ情報" Close >/dev/null || fail "$name: the About box's close button"
-  else
-    $python "$here/../a11y/atspi.py" ok "ﾊﾞｰｼﾞｮﾝ情報" >/dev/null || fail "$name: the About box"
-  fi
+  $python "$here/../a11y/atspi.py" ok "ﾊﾞｰｼﾞｮﾝ情報" >/dev/null || fail "$name: the About box"
   $python "$here/../a11y/atspi.py" open Score >/dev/null || fail "$name: Option > Score"
   $python "$here/../a11y/atspi.py" ok "High Score [Level Easy]" >/dev/null || fail "$name: the high-score window"
 
@@ -236,6 +220,40 @@ play_under() {
   [ -z "$printed" ] || fail "$name: the program printed: $printed"
   echo "ok: $name: the game ended with code 0 and printed nothing"
 
+  # Who drew the title bars: the compositor where it answered that it
+  # draws them (xdg-decoration, server side: mode 2), else Qt, with its
+  # default decoration plugin, the desktop named by no one.
+  local plugin decorations wanted=bradient
+  decorations=$(sed -n 's|^.* \(/.*/plugins\)/platforms/libqwayland[^/]*\.so$|\1|p' "$work/maps" | head -n1)
+  decorations=$decorations/wayland-decoration-client
+  plugin=$(sed -n 's|.*/wayland-decoration-client/lib\([A-Za-z0-9_]*\)\.so.*|\1|p' "$work/maps" | sort -u | tr '\n' ' ')
+  plugin=${plugin% }
+  if grep -qE 'zxdg_toplevel_decoration_v1[@#][0-9]+\.configure\(2\)' "$work/stderr"; then
+    echo "ok: $name: the compositor draws the title bars${plugin:+ (Qt loaded the decoration $plugin)}"
+  else
+    [ "$plugin" = "$wanted" ] || fail "$name: Qt's decoration is '${plugin:-none}', not $wanted"
+    echo "ok: $name: Qt draws the title bars with its decoration $plugin (installed: $(ls "$decorations" | tr '\n' ' '))"
+  fi
+
+  # In a GNOME session (the desktop named GNOME) Qt takes its Adwaita
+  # decoration where the distribution ships it (Qt 6.8 and later): the
+  # program is started once more there, in a folder of its own, until Qt
+  # has loaded a decoration.
+  if [ "$name" = mutter ]; then
+    local gnome gnome_dir
+    [ -e "$decorations/libadwaita.so" ] && wanted=adwaita
+    gnome_dir=$(scratch)
+    (cd "$gnome_dir" && WAYLAND_DISPLAY=$display QT_QPA_PLATFORM=wayland XDG_CURRENT_DESKTOP=GNOME \
+      PULSE_SERVER=unix:/nonexistent exec "$program") >"$gnome_dir/log" 2>&1 &
+    gnome=$!
+    wait_for 30 grep -q /wayland-decoration-client/ "/proc/$gnome/maps" || true
+    plugin=$(sed -n 's|.*/wayland-decoration-client/lib\([A-Za-z0-9_]*\)\.so.*|\1|p' "/proc/$gnome/maps" | sort -u)
+    kill "$gnome"
+    wait_end "$gnome" 10 || true
+    [ "$plugin" = "$wanted" ] || fail "$name: on GNOME Qt's decoration is '${plugin:-none}', not $wanted: $(grep -v '^\[' "$gnome_dir/log" | tail -n 5)"
+    echo "ok: $name: on GNOME Qt draws the title bars with its decoration $plugin"
+  fi
+
   # What the compositor was asked.
   local asked main title
   asked=$(requests "$work/stderr")
@@ -250,22 +268,26 @@ play_under() {
       fail "$name: $title does not name the main window as its parent: $(grep -F "$title" <<<"$asked" || echo 'no such toplevel')"
   done
   echo "ok: $name: the main window is of one size ($min); every dialog names it as its parent"
+  # Modal to the main window too, where the compositor offers that
+  # (xdg-dialog) and Qt takes it: each of the three modal dialogs.
+  if grep -q 'wl_registry[@#][0-9]*\.bind(.*"xdg_wm_dialog_v1"' "$work/stderr"; then
+    local modal
+    modal=$(grep -cE 'xdg_dialog_v1[@#][0-9]+\.set_modal\(\)' "$work/stderr" || true)
+    [ "$modal" -ge 3 ] || fail "$name: $modal dialogs told the compositor they are modal, not 3"
+    echo "ok: $name: the dialogs are modal to the main window (xdg-dialog, $modal)"
+  else
+    echo "ok: $name: no xdg-dialog here (compositor or Qt): the parent alone places the dialogs"
+  fi
   # Newer Qt asks sizes with its own title bar and borders included: what
-  # the 209-pixel main window is asked more is theirs. Where the program
-  # draws its own bars, Qt draws none, and a dialog may grow for its title;
-  # elsewhere each keeps the width it was laid out with.
+  # the 209-pixel main window is asked more is theirs. Each dialog keeps the
+  # width it was laid out with.
   local laid wide frame=$((${min%%,*} - 209))
-  [ -z "$own_bar" ] || [ "$frame" -eq 0 ] || fail "$name: Qt drew a title bar of $frame pixels' width besides the program's"
   for laid in "(^v^)/ Congratulations!|272" "ﾊﾞｰｼﾞｮﾝ情報|157" "High Score [Level Easy]|242"; do
     title=${laid%|*}
     wide=$(awk -F'|' -v t="$title" -v f="$frame" '$1 == t { split($3, m, ","); print m[1] - f; exit }' <<<"$asked")
-    if [ -n "$own_bar" ]; then
-      [ "${wide:-0}" -ge "${laid##*|}" ] || fail "$name: $title narrowed to ${wide:-?}"
-    else
-      [ "${wide:-0}" -eq "${laid##*|}" ] || fail "$name: the compositor draws the title bar, and $title is ${wide:-?} wide"
-    fi
+    [ "${wide:-0}" -eq "${laid##*|}" ] || fail "$name: $title is ${wide:-?} wide, not ${laid##*|}"
   done
-  echo "ok: $name: $([ -n "$own_bar" ] && echo "the program draws the title bars, Qt none" || echo "the compositor draws the title bars; the dialogs keep their widths")"
+  echo "ok: $name: the dialogs keep their widths"
 
   stop_compositor
   local file=Zelumo.Rnk

@@ -2,12 +2,15 @@
 # Under a real window manager (the first argument: openbox, icewm, xfwm4,
 # metacity, mutter, kwin, fluxbox or twm): every window of the program comes
 # up at once with its whole frame centred on the whole screen (within a
-# pixel) and stays where it was first shown; none waits seconds for the
-# manager.
-# The Read Me and the result dialog keep their outer sizes with whatever
-# frame the manager gives. Under openbox also: a panel takes rows from the
-# work area (the windows still centre on the whole screen), and F3 deals a
-# new board from the Read Me window but not through a modal dialog.
+# pixel) and stays there; none waits seconds for the manager.
+# Each keeps its client area as laid out and the manager's frame goes
+# around it: the result dialog 272 x 143 after a win with a place, 272 x 101
+# after one without; the Read Me 493 x 258 at its first showing; the
+# high-score window 273 high and at least 242 wide. From the server's own
+# events: no window of the program was mapped but those the player opened
+# (and its menus). Under openbox also: a panel takes rows from the work
+# area (the windows still centre on the whole screen), and F3 deals a new
+# board from the Read Me window but not through a modal dialog.
 set -euo pipefail
 manager=$1
 program=$2
@@ -54,19 +57,34 @@ if [ "$manager" = openbox ]; then
   xprop -root _NET_WORKAREA | grep -q '= 0, 60,' || fail "the panel did not take its rows: $(xprop -root _NET_WORKAREA)"
 fi
 
-# placed NAME ID: the frame is centred within a pixel, now and a moment
-# later; the window has not moved since it was first shown (the manager
-# may still set its frame around it); and it was shown well within a
-# second of its creation (a program waiting for the manager takes seconds).
-placed() {
-  frame_of "$2"
-  local first="$FX $FY $FW $FH"
+# placed NAME ID: the frame is centred within a pixel, once the manager
+# has placed it, and a moment later; it was shown well within a second of
+# its creation (a program waiting for the manager takes seconds); and it
+# moved at most once after it was first shown. The frame is asked of the
+# manager as the window is made, and the program waits for no answer: a
+# manager that answers after Qt has mapped the window (openbox, icewm and
+# xfwm4 at times, fluxbox always) sees it moved to the centre once, right
+# after. twm tells no frame and honours no gravity: there the client area
+# is centred, and the frame is where twm puts it around that.
+centred() {
+  frame_of "$1"
+  if [ "$manager" = twm ]; then
+    read -r FX FY FW FH < <(xwininfo -id "$1" |
+      awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF} /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
+  fi
   local dx=$((2 * FX - (screen_w - FW))) dy=$((2 * FY - (screen_h - FH)))
-  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] ||
-    fail "$1: frame ${FW}x$FH at $FX,$FY is not centred on ${screen_w}x$screen_h under $manager"
+  [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+}
+placed() {
+  local what=frame
+  [ "$manager" != twm ] || what=client
+  wait_for 1 centred "$2" || fail "$1: $what ${FW}x$FH at $FX,$FY is not centred on ${screen_w}x$screen_h under $manager"
+  local first="$FX $FY $FW $FH"
   sleep 0.4
   frame_of "$2"
+  centred "$2"
   [ "$FX $FY $FW $FH" = "$first" ] || fail "$1: moved from $first to $FX $FY $FW $FH under $manager"
+  frame_of "$2"
   local report cx cy
   # The client's own place: inside a frame it is never the frame's corner.
   read -r cx cy < <(xwininfo -id "$2" | awk '/Absolute upper-left X:/ {x = $NF} /Absolute upper-left Y:/ {y = $NF} END {print x, y}')
@@ -93,9 +111,38 @@ placed() {
     }' "$events")
   [ "$report" != unknown ] || fail "$1: the window's creation and showing were not seen"
   local wait=${report%% *} moves=${report#* }
-  [ -z "$moves" ] || fail "$1: moved after it was shown under $manager: $moves"
+  [[ $moves != *then*then* ]] || fail "$1: moved more than once after it was shown under $manager: $moves"
+  [ -z "$moves" ] || echo "$1: $moves"
   [ "$wait" -lt 1000 ] || fail "$1: shown $wait ms after it was created under $manager"
-  echo "$1: frame ${FW}x$FH at $FX,$FY; shown $wait ms after it was created"
+  echo "$1: frame ${FW}x$FH at $FX,$FY ($what centred); shown $wait ms after it was created"
+}
+
+# client_is NAME ID WIDTH HEIGHT: the window's client area has that size.
+client_is() {
+  local size
+  size=$(xwininfo -id "$2" | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}')
+  [ "$size" = "$3x$4" ] || fail "$1: client $size, not $3x$4 under $manager"
+  echo "$1: client $size"
+}
+
+# only_opened: every window of the running program (ids that share its
+# main window's client part) that the server mapped for the manager is one
+# the player opened (the main window first, in opened); its menus bypass
+# the manager. Nothing was mapped to learn a frame, even for a millisecond.
+opened=()
+only_opened() {
+  local mask base id others=()
+  mask=$(sed -n 's/^idmask //p' "$events" | head -n1)
+  [ -n "$mask" ] || fail "the event log has no idmask line"
+  base=$((opened[0] & ~mask))
+  # Lines since the program started: a new one may reuse the ids of one ended.
+  for id in $(tail -n +"$since" "$events" | awk '$1 == "map" { print $2 }' | sort -u); do
+    (((id & ~mask) == base)) || continue
+    [[ " ${opened[*]} " == *" $((id)) "* ]] && continue
+    others+=("$id")
+  done
+  [ ${#others[@]} -eq 0 ] || fail "windows of the program the player never opened were mapped under $manager: ${others[*]}"
+  echo "no window of the program was mapped but those opened: ${#opened[@]}"
 }
 
 moved_aside() { frame_of "$win"; [ "$FX" -lt 100 ] && [ "$FY" -lt 100 ]; }
@@ -150,7 +197,9 @@ mapfile -t games < <("$solver" "$seed" 1)
 # No sound server: one started for the program would connect to the
 # display too, and keep a manager (Mutter) busy for seconds.
 start() {
+  since=$(($(wc -l <"$events") + 1))
   PULSE_SERVER=unix:/nonexistent launch fake_clock "$when" "$program"
+  opened=("$win")
 }
 start
 placed main "$win"
@@ -160,11 +209,12 @@ shot "wm-$manager-main"
 xdotool windowmove "$win" 40 40
 wait_for 2 moved_aside || fail "the main window did not move aside"
 
-# The Read Me: outer 501 x 285 with the manager's frame, centred.
+# The Read Me: its designed client area, centred with the manager's frame.
 keys "$win" alt+h r
 readme=$(wait_window '^Read Me$' 5) || fail "no Read Me window"
+opened+=("$readme")
 placed readme "$readme"
-[ "$FW" -eq 501 ] && [ "$FH" -eq 285 ] || fail "Read Me outer ${FW}x$FH, not 501x285 under $manager"
+client_is readme "$readme" 493 258
 shot "wm-$manager-readme"
 
 if [ "$manager" = openbox ]; then
@@ -197,6 +247,7 @@ blocked() {
 # The About box.
 keys "$win" alt+h a
 about=$(wait_window '^ﾊﾞｰｼﾞｮﾝ情報$' 5) || fail "no About box"
+opened+=("$about")
 placed about "$about"
 shot "wm-$manager-about"
 blocked "$about" "the About box"
@@ -206,57 +257,64 @@ gone '^ﾊﾞｰｼﾞｮﾝ情報$'
 # The high-score window.
 keys "$win" alt+o s
 score=$(wait_window '^High Score \[Level Easy\]$' 5) || fail "no high-score window"
+opened+=("$score")
 placed score "$score"
+client_is score "$score" 242 273
 shot "wm-$manager-score"
 blocked "$score" "the high-score window"
 keys "$score" Return
 gone '^High Score'
 
-# The result dialog, after a game won by clicks on the known deal (F3 above
-# dealt anew under openbox: restart the deal count, quit and start again).
-if [ "$manager" = openbox ]; then
+# restart [COMMAND...]: ends the program, runs COMMAND, and starts the
+# program again, on the first deal.
+restart() {
+  only_opened
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   gone '^Zelumo$'
+  "$@"
   start
-fi
-# All the clicks in one xdotool run.
-clicks=()
-for sq in ${games[0]}; do
-  col=${sq%,*} row=${sq#*,}
-  clicks+=(mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24))
-    click 1 sleep 0.02)
-done
-xdotool "${clicks[@]}"
-result=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog"
+  placed "main again" "$win"
+}
+
+# Every time in the table 000: no result takes a place.
+no_place_table() {
+  for ((i = 0; i < 30; i++)); do printf '000\r\nx\r\n2026/12/14\r\n'; done >Zelumo.Rnk
+}
+
+# win_first_deal: the first deal played by clicks, all in one xdotool run;
+# sets result, the result dialog.
+win_first_deal() {
+  local clicks=() sq col row
+  for sq in ${games[0]}; do
+    col=${sq%,*} row=${sq#*,}
+    clicks+=(mousemove --window "$win" $((8 + 1 + (col - 1) * 48 + 24)) $((menu + 32 + 1 + (row - 1) * 48 + 24))
+      click 1 sleep 0.02)
+  done
+  xdotool "${clicks[@]}"
+  result=$(wait_window '^\(\^v\^\)/ Congratulations!$' 10) || fail "no result dialog"
+  opened+=("$result")
+}
+
+# The result dialog with a place, after a game won on the known deal (F3
+# above dealt anew under openbox: restart the deal count).
+[ "$manager" != openbox ] || restart
+win_first_deal
 placed result "$result"
-# Its outer height is the placed form's 170, whatever the frame.
-[ "$FH" -eq 170 ] || fail "result dialog outer height $FH, not 170 under $manager"
+client_is result "$result" 272 143
 shot "wm-$manager-result"
 blocked "$result" "the result dialog"
 keys "$result" Return
 gone 'Congratulations'
 
-# No stand-in was ever seen: no small window a manager mapped on the root
-# for a client (a stand-in's frame, or the stand-in itself, unframed) came
-# into sight, as the server told it in its events, however briefly it was
-# there. The menus' popups are wider than that.
-# (The manager's own windows that were there before the log began are not
-# counted: they are never mapped in it.)
-small() {
-  awk -v kind="$1" '$1 == "mapped" { mapped[$2] = 1 }
-    $1 == kind && mapped[$2] && $5 < 100 && $6 < 100 { print $2, $3 "," $4, $5 "x" $6 }' "$events"
-}
-stand_ins=$(small mapped)
-echo "small windows mapped:" ${stand_ins:-none}
-# Under fluxbox, which tells frames only once a window is mapped, the log
-# must have caught its stand-ins, out of sight. (KWin maps small windows of
-# its own, at the origin among others, that a size cannot tell apart.)
-if [ "$manager" = fluxbox ]; then
-  seen=$(small seen)
-  [ -z "$seen" ] || fail "a stand-in came into sight under $manager: $seen"
-  # Where fluxbox and Qt settle the frame before the first map (Debian 13),
-  # no stand-in is made at all, and so none can be seen.
-  [ -n "$stand_ins" ] || echo "note: no stand-in was needed under $manager here: every frame was known before mapping"
-fi
+# Without a place: the short form.
+restart no_place_table
+win_first_deal
+placed "result without a place" "$result"
+client_is "result without a place" "$result" 272 101
+shot "wm-$manager-result-no-place"
+keys "$result" Return
+gone 'Congratulations'
+only_opened
+
 echo "PASS: every window centred under $manager at once${panel:+, with a panel}"

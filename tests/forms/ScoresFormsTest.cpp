@@ -114,7 +114,7 @@ TEST_F(ScoresForms, PlacedResultAsksForANameAndEntersIt) {
     EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：59 sec♪"));
     EXPECT_EQ(seen.message2, QStringLiteral("☆あなたの順位は 1位です。☆"));
     EXPECT_EQ(seen.name, kNuvrak);
-    EXPECT_EQ(seen.client, QSize(272, 145));
+    EXPECT_EQ(seen.client, QSize(272, 143));
     EXPECT_EQ(seen.okTop, 114);
     EXPECT_TRUE(seen.nameShown);
     EXPECT_TRUE(seen.okHasFocus);
@@ -185,12 +185,12 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, ResultForms,
     ::testing::Values(
         FormCase{"NoPlaceAtTheTenthTime", 150, false, QStringLiteral("(^v^)/ Congratulations!"),
-                 QStringLiteral("♪クリア所要時間：150 sec♪"), QStringLiteral("☆あなたの順位は ランク外です。☆"), 103,
+                 QStringLiteral("♪クリア所要時間：150 sec♪"), QStringLiteral("☆あなたの順位は ランク外です。☆"), 101,
                  72, false},
         FormCase{"TimeOutWithFourLeft", 0, true, QStringLiteral("(T T)  残念無念！"), QStringLiteral("時間切れ！"),
-                 QStringLiteral("あと 4個だったのにねぇ。"), 103, 72, false},
+                 QStringLiteral("あと 4個だったのにねぇ。"), 101, 72, false},
         FormCase{"SolvedAt999IsATimeOut", 999, false, QStringLiteral("(T T)  残念無念！"), QStringLiteral("時間切れ！"),
-                 QStringLiteral("あと 0個だったのにねぇ。"), 103, 72, false}),
+                 QStringLiteral("あと 0個だったのにねぇ。"), 101, 72, false}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -276,7 +276,7 @@ TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultPlacedWithTheTyped
     EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：200 sec♪"));
     EXPECT_EQ(seen.message2, QStringLiteral("☆あなたの順位は 4位です。☆"));
     EXPECT_EQ(seen.name, QString());
-    EXPECT_EQ(seen.client, QSize(272, 145));
+    EXPECT_EQ(seen.client, QSize(272, 143));
     EXPECT_EQ(seen.okTop, 114);
     EXPECT_TRUE(seen.nameShown);
     for (int q = 0; q < 3; ++q) EXPECT_EQ(Table()[0][q], before[0][q]);
