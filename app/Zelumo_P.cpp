@@ -4,20 +4,19 @@
 
 #include <QApplication>
 
-#include "forms/main/Zelumo_U.h"
+#include "app/Shell.h"
 #include "platform/core/Display.h"
 #include "platform/core/Files.h"
-#include "platform/core/Signals.h"
 #include "platform/ui/ErrorBox.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/WindowPlacement.h"
-#include "session/Session.h"
 
 namespace {
 
-// The session of the run, while the main window holds it.
-session::Session* Running() { return MainForm ? &MainForm->Session() : nullptr; }
+// The run, once made. Not destroyed at exit(): when the display goes, Qt up
+// to 6.10 exits from inside the loop, and the windows outlive it.
+app::Shell* shell = nullptr;
 
 // Every handler catches its own errors and shows them (Guarded). One that
 // still crosses Qt's frames leaves Qt in no state to go on: it is told on
@@ -42,7 +41,7 @@ public:
 
     static void Fault(const char* message) noexcept {
         std::fprintf(stderr, "Zelumo: %s\n", message);
-        if (session::Session* run = Running()) run->Faulted();
+        if (shell) shell->Faulted();
         QCoreApplication::exit(1);
     }
 };
@@ -67,30 +66,24 @@ int main(int argc, char* argv[]) {
     platform::IgnoreFileSizeSignal();
     // When the display goes away, Qt up to 6.10 ends the process with exit()
     // from inside the loop; later ones end the loop (aboutToQuit, then exec()
-    // returns). Either way the session ends as the display's loss: results
-    // not saved yet reach the file, or a rescue file.
+    // returns). Either way the run ends as the display's loss: results not
+    // saved yet reach the file, or a rescue file.
     std::atexit([] {
-        if (session::Session* run = Running()) run->LoopEnded();
+        if (shell) shell->LoopEnded();
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
-        if (session::Session* run = Running()) run->LoopEnded();
+        if (shell) shell->LoopEnded();
     });
     fontList.Wait();
     // An error escaping start-up is shown, and the program still ends
     // normally.
-    platform::Guarded([&app] {
-        MainForm = new TMainForm();
-        platform::OnEndSignals(MainForm, [] {
-            MainForm->Session().End(session::EndCause::Signal, [] { return MainForm->KeepWaiting(); });
-        });
-        // Logging out: the session manager asks us to save before it ends us.
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, MainForm, [] {
-            MainForm->Session().End(session::EndCause::Logout, [] { return MainForm->KeepWaiting(); });
-        });
-        platform::CenterOnScreen(MainForm);
-        MainForm->show();
+    platform::Guarded(platform::ShowException, [&app] {
+        shell = new app::Shell();
+        shell->HearEnds(app);
+        platform::CenterOnScreen(&shell->Window());
+        shell->Window().show();
     });
-    if (MainForm) {
+    if (shell) {
         // Running out of memory in the loop itself ends the game as an error
         // crossing a handler does.
         try {
@@ -100,10 +93,10 @@ int main(int argc, char* argv[]) {
         } catch (const std::exception& e) {
             TApplication::Fault(e.what());
         }
+        shell->LoopEnded();
     }
-    if (session::Session* run = Running()) run->LoopEnded();
-    const int status = MainForm ? MainForm->Session().ExitStatus() : 0;
-    delete MainForm;
-    MainForm = nullptr;
+    const int status = shell ? shell->ExitStatus() : 0;
+    delete shell;
+    shell = nullptr;
     return status;
 }

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     platform::InstallFontSubstitutions();
     const int ticks = argc > 1 ? std::atoi(argv[1]) : 30;
 
-    TMainForm form;
+    session::Session run;
+    TMainForm form(run);
     MainForm = &form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not exposed");
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     }
     const double error = (total - expected) / expected * 100.0;
     std::printf("ticks=%d length_ms=%.2f expected_ms=%.0f error=%+.4f%% worst_tick_offset_ms=%+.2f caption=%s\n", ticks,
-                total, expected, error, worst, qPrintable(form.TimeCaption()));
+                total, expected, error, worst, qPrintable(form.TimeLabel->Caption()));
     std::printf("target |error| <= 0.1%%: %s\n", std::abs(error) <= 0.1 ? "met" : "MISSED");
     MainForm = nullptr;
     return 0;

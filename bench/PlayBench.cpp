@@ -17,9 +17,22 @@ void Flush() {
     QCoreApplication::processEvents();
 }
 
+// The board as the window shows it, from where its tiles stand.
+game::Board Cells(const TMainForm& form) {
+    game::Board b;
+    game::SetSolved(b);
+    for (int col = 1; col <= 4; ++col)
+        for (int row = 1; row <= 4; ++row) b[col][row] = game::Blank;
+    for (int n = 1; n <= 15; ++n) {
+        const QPoint at = form.Tile(n)->pos();
+        b[(at.x() - 1) / 48 + 1][(at.y() - 1) / 48 + 1] = n;
+    }
+    return b;
+}
+
 // A tile next to the blank: clicking it twice slides it there and back.
 int MovableTile(const TMainForm& form) {
-    const game::Board& b = form.Cells();
+    const game::Board b = Cells(form);
     for (int col = 1; col <= 4; ++col)
         for (int row = 1; row <= 4; ++row)
             if (b[col][row] == game::Blank) {
@@ -41,13 +54,14 @@ struct PaintCounter : QObject {
 };
 
 struct Window {
-    TMainForm form;
+    session::Session run;
+    TMainForm form{run};
     Window() {
         MainForm = &form;
         form.show();
         if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was not exposed");
         // A deal far from solved, so that no click can end the game.
-        while (game::CountNotHome(form.Cells()) < 8) form.ResetClick();
+        while (game::CountNotHome(Cells(form)) < 8) form.ResetClick();
         Flush();
     }
     ~Window() { MainForm = nullptr; }

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
         fm.horizontalAdvance(QStringLiteral("あ"));
     }
     step("first Japanese face");
-    auto* form = new TMainForm();
+    session::Session run;
+    auto* form = new TMainForm(run);
     MainForm = form;
     step("TMainForm");
     platform::CenterOnScreen(form);

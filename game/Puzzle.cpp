@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "game/Texts.h"
+#include "game/Clock.h"
 
 namespace game {
 

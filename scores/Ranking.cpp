@@ -198,7 +198,23 @@ void RankingStore::Save(RankingTable& ranking, const std::function<bool()>& keep
     const platform::FileLock lock(folder_, name_, std::chrono::seconds(30), keepWaiting);
     if (lock.Result() != platform::FileLock::State::Held && lock.Result() != platform::FileLock::State::Unavailable)
         CannotCreate(name_);
+    SaveLocked(ranking);
+}
 
+bool RankingStore::TrySave(RankingTable& ranking, bool giveUp) {
+    if (entered_.empty() && unreadable_) return true;
+    const platform::FileLock lock(folder_, name_, std::chrono::milliseconds(0));
+    if (lock.Result() == platform::FileLock::State::TimedOut) {
+        if (giveUp) CannotCreate(name_);
+        return false;
+    }
+    if (lock.Result() != platform::FileLock::State::Held && lock.Result() != platform::FileLock::State::Unavailable)
+        CannotCreate(name_);
+    SaveLocked(ranking);
+    return true;
+}
+
+void RankingStore::SaveLocked(RankingTable& ranking) {
     if (!platform::FinishInterruptedWrite(folder_, name_, kMaxRankingFile)) CannotCreate(name_);
     const platform::FileRead file = platform::ReadFile(folder_, name_, kMaxRankingFile);
     RankingTable out = ranking;

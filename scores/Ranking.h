@@ -96,10 +96,17 @@ public:
     // characters are cut then (the old file kept as a backup first). On
     // success `ranking` is what the file now holds.
     void Save(RankingTable& ranking, const std::function<bool()>& keepWaiting = {});
+    // Save without waiting: false, with nothing done, while another copy
+    // holds the lock; else as Save. With `giveUp`, a lock still held raises
+    // the create error, as a Save whose wait runs out does.
+    bool TrySave(RankingTable& ranking, bool giveUp = false);
     // The table in a rescue file of its own; its path, or empty.
     std::string Rescue(const RankingTable& ranking) const;
 
 private:
+    // Save's work once the lock is held (or the system has none).
+    void SaveLocked(RankingTable& ranking);
+
     struct Result {
         int level;
         std::string time, name, date;

@@ -9,7 +9,6 @@
 
 #include "platform/core/Ansi.h"
 #include "platform/ui/Buttons.h"
-#include "platform/ui/ErrorBox.h"
 #include "platform/ui/Fonts.h"
 #include "platform/ui/WindowPlacement.h"
 #include "scores/Ranking.h"
@@ -36,11 +35,10 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, int pixelHeight, QRec
 
 }  // namespace
 
-TMsgBox::TMsgBox(const session::ResultEntry& entry, session::Session& run, QWidget* owner)
+TMsgBox::TMsgBox(const session::ResultEntry& entry, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      Entry(entry),
-      Run(run) {
+      Entry(entry) {
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
     setFont(LayoutFont(kPGothic, 12));
     setFixedSize(kClientWidth, kNameBoxHeight);
@@ -62,20 +60,11 @@ TMsgBox::TMsgBox(const session::ResultEntry& entry, session::Session& run, QWidg
     OKButton->setFocus();
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    Guarded([this] { FormCreate(); });
-    // Should the game end under the open dialog, the name it holds then is
-    // entered first.
-    Run.Hold(Entry, [this] { return TypedName(); });
+    FormCreate();
     CenterOnScreen(this);
 }
 
-TMsgBox::~TMsgBox() { Run.Release(); }
-
-int TMsgBox::exec() {
-    const int result = QDialog::exec();
-    Guarded([this] { FormClose(); });
-    return result;
-}
+TMsgBox::~TMsgBox() = default;
 
 void TMsgBox::ShowNameBox(bool shown) {
     setFixedSize(width(), shown ? kNameBoxHeight : kNoNameBoxHeight);
@@ -99,10 +88,9 @@ void TMsgBox::FormCreate() {
     }
 
     setWindowTitle(QStringLiteral("(^v^)/ Congratulations!"));
+    // Where a stored time that is no number stopped the search, the
+    // session has said so already.
     RankIndex = Entry.place;
-    // A stored time that is no number: said so, and the result placed
-    // where the search stopped.
-    if (Entry.error) ShowException(*Entry.error);
 
     QString place;
     if (RankIndex >= scores::kNoPlace) {
@@ -126,14 +114,6 @@ void TMsgBox::FormCreate() {
 std::string TMsgBox::TypedName() const {
     const QString typed = NameEdit->text();
     return typed == PrefilledText ? PrefilledName : LineToAnsi(typed);
-}
-
-void TMsgBox::FormClose() { Run.EnterHeld(); }
-
-void TMsgBox::done(int result) {
-    // Every way out (OK, Enter, the close box) passes here once.
-    Guarded([this] { FormClose(); });
-    QDialog::done(result);
 }
 
 void TMsgBox::keyPressEvent(QKeyEvent* event) {

@@ -18,9 +18,6 @@
 #include "forms/main/CaptionFit.h"
 #include "forms/main/TilePlaces.h"
 #include "game/Shuffle.h"
-#include "game/Texts.h"
-#include "platform/ui/Beep.h"
-#include "platform/ui/ErrorBox.h"
 #include "platform/ui/Fonts.h"
 
 #include <ctime>
@@ -57,10 +54,14 @@ TExLabel* MakeCounter(QWidget* parent, const QString& caption, TColor color, int
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* owner, game::Dealer deal)
+TMainForm::TMainForm(session::Session& session, game::Dealer deal, Outlets outlets, QWidget* owner)
     : QMainWindow(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      deal_(std::move(deal)) {
+      session_(session),
+      deal_(std::move(deal)),
+      outlets_(std::move(outlets)) {
+    if (!outlets_.beep) outlets_.beep = [] { MessageBeep(MB_OK); };
+    if (!outlets_.showError) outlets_.showError = [](const Exception& error) { ShowException(error); };
     setWindowTitle(QStringLiteral("Zelumo"));
     setFont(LayoutFont(kPGothic, 12));
 
@@ -76,9 +77,7 @@ TMainForm::TMainForm(QWidget* owner, game::Dealer deal)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
 
-    session_.SetErrorBox([](const Exception& error) { ShowException(error); });
-    session_.SetCloser([this] { FinishEnding(); });
-    Guarded([this] { FormCreate(); });
+    FormCreate();
 }
 
 TMainForm::~TMainForm() {
@@ -153,7 +152,7 @@ void TMainForm::BuildBoard(QWidget* client) {
     Panel->SetBevels(TBevelCut::bvLowered, TBevelCut::bvNone);
     Panel->SetColor(clBtnShadow);
     boardaccessible::Attach(Panel, [this](game::Square at) -> TPanel* {
-        const int n = Cells()[at.col][at.row];
+        const int n = shown_[std::size_t(session::SquareIndex(at))].tile;
         return n >= 1 && n <= 15 ? Tiles[n] : nullptr;
     });
     const QFont tileFont = LayoutFont(kPGothic, 32);
@@ -201,146 +200,106 @@ void TMainForm::ConnectHandlers() {
 }
 
 void TMainForm::FormCreate() {
-    // A damaged ranking file is reported, but the player still gets a board.
-    Guarded([this] { session_.LoadRanking(); });
     // The program's own deals come from the shared generator, seeded from
     // the clock; a dealer given deals from its own.
     if (!deal_) {
         game::srand(static_cast<std::uint32_t>(std::time(nullptr)));
         deal_ = [](game::Board& board) { game::Deal(board, game::SharedRandom()); };
     }
-    session_.Begin(deal_);
-    ShowBoard();
+    session_.Start(*this, deal_);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (FormClose()) {
-        event->accept();
-        if (readMe_) readMe_->close();
-    } else {
-        event->ignore();
-    }
+    event->accept();
+    FormClose();
 }
 
-bool TMainForm::FormClose() {
-    return session_.End(session::EndCause::Close, [this] { return KeepWaiting(); }).gameEnds;
-}
-
-bool TMainForm::KeepWaiting() {
-    // Waiting for another copy's save, the window still paints; the clock
-    // and the player wait. The end of the session (a signal's notifier) is
-    // heard too, and ends the wait.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return !session_.Ending();
-}
-
-void TMainForm::FinishEnding() {
-    // Each box's own loop ends once this returns; the window closes after.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->done(QDialog::Rejected);
-        else
-            modal->close();
-        QTimer::singleShot(0, this, [this] { FinishEnding(); });
-        return;
-    }
-    // Inside its close already (its error box was open), the window goes
-    // on there; closed already, it stays so.
-    if (isVisible()) close();
+void TMainForm::FormClose() {
+    if (readMe_) readMe_->close();
 }
 
 void TMainForm::QuitClick() { close(); }
 
-void TMainForm::ShuffleBoard(game::Level level) {
-    session_.NewGame(level);
-    ShowBoard();
-}
+void TMainForm::ResetClick() { session_.NewGame(); }
 
-void TMainForm::ShowBoard() {
-    Panel->hide();
-    PlacePanels();
-    UpdateProgress();
-    Panel->show();
-    boardaccessible::TilesMoved(Panel);
-}
+void TMainForm::EasyClick() { session_.NewGame(game::Level::Easy); }
 
-void TMainForm::PlacePanels() {
-    for (int n = 1; n <= 15; ++n) Tiles[n]->move(tileplaces::PlaceOf(session_.Game().Where(n)));
-}
+void TMainForm::NormalClick() { session_.NewGame(game::Level::Normal); }
 
-void TMainForm::UpdateProgress() {
-    const game::Puzzle& puzzle = session_.Game();
-    for (int n = 1; n <= 15; ++n) {
-        TPanel* tile = Tiles[n];
-        const bool home = puzzle.AtHome(n);
+void TMainForm::HardClick() { session_.NewGame(game::Level::Hard); }
+
+void TMainForm::TimerTimer() { session_.Tick(); }
+
+void TMainForm::PanelClick() { session_.Click(game::Blank); }
+
+void TMainForm::ScoreClick() { session_.ShowScores(); }
+
+void TMainForm::ReadMeClick() { session_.ShowReadMe(); }
+
+void TMainForm::AboutClick() { session_.ShowAbout(); }
+
+void TMainForm::ShowBoard(const session::BoardView& board, bool dealt) {
+    shown_ = board;
+    // A new deal is laid out while the board is hidden, and shown whole.
+    if (dealt) Panel->hide();
+    bool moved = false;
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        const int n = board[i].tile;
+        if (n == game::Blank) continue;
+        const QPoint to = tileplaces::PlaceOf({int(i % 4) + 1, int(i / 4) + 1});
+        if (Tiles[n]->pos() == to) continue;
+        Tiles[n]->move(to);
+        moved = true;
+    }
+    if (moved && !dealt) boardaccessible::TilesMoved(Panel);
+    for (const session::SquareView& square : board) {
+        if (square.tile == game::Blank) continue;
+        TPanel* tile = Tiles[square.tile];
         // What the yellow tells the eye, told to screen readers (Qt
         // announces every setting, so only a change is set).
-        const QString said = home ? QStringLiteral("home") : QString();
+        const QString said = square.home ? QStringLiteral("home") : QString();
         if (tile->accessibleDescription() != said) tile->setAccessibleDescription(said);
-        tile->SetColor(home ? clYellow : clBtnFace);
-        tile->SetCaption(QString::fromStdString(puzzle.Caption(n)));
+        tile->SetColor(square.home ? clYellow : clBtnFace);
+        tile->SetCaption(QString::fromStdString(square.caption));
     }
-    SetCaption(RestLabel, game::RestText(puzzle.Rest()));
-}
-
-void TMainForm::TileClick(int n) {
-    const session::ClickAnswer answer = session_.Click(n);
-    FollowClock();
-    if (answer.step) {
-        Tiles[n]->move(tileplaces::PlaceOf(session_.Game().Where(n)));
+    if (dealt) {
+        Panel->show();
         boardaccessible::TilesMoved(Panel);
     }
-    UpdateProgress();
-    if (answer.over) GameOver(*answer.over);
 }
 
-void TMainForm::PanelClick() {
-    if (session_.Click(game::Blank).beep) MessageBeep(MB_OK);
-}
+void TMainForm::ShowRest(const std::string& text) { SetCaption(RestLabel, text); }
 
-void TMainForm::FollowClock() { Timer->SetInterval(session_.ClockRunning() ? 1000 : 0); }
+void TMainForm::ShowTime(const std::string& text) { SetCaption(TimeLabel, text); }
 
-void TMainForm::GameOver(const game::Result& result) {
-    FollowClock();
-    RunModal(MsgBox, session_.ResultFor(result), session_);
-    NewGame();
-}
-
-void TMainForm::ScoreClick() { RunModal(Scoreboard, session_.Ranking(), Level()); }
-
-void TMainForm::NewGame(game::Level level) {
-    ShuffleBoard(level);
-    ShowLevel();
-    FollowClock();
-    SetCaption(TimeLabel, game::TimeText(session_.Game().Elapsed()));
-}
-
-void TMainForm::ShowLevel() {
+void TMainForm::ShowLevel(game::Level level) {
     QAction* const marks[] = {Easy, Normal, Hard};
-    marks[game::LevelIndex(session_.Game().CurrentLevel())]->setChecked(true);
+    marks[game::LevelIndex(level)]->setChecked(true);
 }
 
-void TMainForm::ResetClick() { NewGame(); }
+void TMainForm::RunClock(bool running) { Timer->SetInterval(running ? 1000 : 0); }
 
-void TMainForm::EasyClick() { NewGame(game::Level::Easy); }
+void TMainForm::Beep() { outlets_.beep(); }
 
-void TMainForm::NormalClick() { NewGame(game::Level::Normal); }
-
-void TMainForm::HardClick() { NewGame(game::Level::Hard); }
-
-void TMainForm::TimerTimer() {
-    if (const auto over = session_.Tick()) {
-        GameOver(*over);
-        return;
-    }
-    SetCaption(TimeLabel, game::TimeText(session_.Game().Elapsed()));
+std::string TMainForm::AskName(const session::ResultEntry& entry) {
+    std::string name;
+    RunModalThen(
+        MsgBox, [&name](TMsgBox& box) { name = box.TypedName(); }, entry);
+    return name;
 }
 
-void TMainForm::ReadMeClick() {
-    MessageBeep(MB_OK);
+std::string TMainForm::NameSoFar() const { return MsgBox ? MsgBox->TypedName() : std::string(); }
+
+void TMainForm::ShowError(const Exception& error) { outlets_.showError(error); }
+
+void TMainForm::ShowScores(const scores::RankingTable& ranking, game::Level level) {
+    RunModal(Scoreboard, ranking, game::LevelIndex(level));
+}
+
+void TMainForm::ShowAbout() { RunModal(AboutBox); }
+
+void TMainForm::ShowReadMe() {
     // Made once this window is first drawn; asked for sooner (through a
     // screen reader, say), it is made now.
     ReadMeWindow().ShowOrRaise();
 }
-
-void TMainForm::AboutClick() { RunModal(AboutBox); }

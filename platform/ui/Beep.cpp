@@ -18,11 +18,6 @@ namespace platform {
 
 namespace {
 
-BeepSink& Sink() {
-    static BeepSink sink;
-    return sink;
-}
-
 #ifdef ZELUMO_HAVE_CANBERRA
 
 // The desktop's event-sound switch and sound theme, where the desktop keeps
@@ -141,13 +136,7 @@ private:
 
 }  // namespace
 
-void SetBeepSink(BeepSink sink) { Sink() = std::move(sink); }
-
 void MessageBeep(unsigned) {
-    if (Sink()) {
-        Sink()();
-        return;
-    }
 #ifdef ZELUMO_HAVE_CANBERRA
     // Made at the first beep, kept for the run.
     static SoundContext sound;

@@ -8,9 +8,7 @@ constexpr unsigned MB_OK = 0;
 // The only sound the game makes.
 void MessageBeep(unsigned type);
 
-// Tests replace the sound with a sink that hears each beep, as the error
-// box has one; nullptr gives the sound back.
-using BeepSink = std::function<void()>;
-void SetBeepSink(BeepSink sink);
+// Where a window's beeps go: MessageBeep unless another is given.
+using Beeper = std::function<void()>;
 
 }  // namespace platform

@@ -9,21 +9,8 @@
 
 namespace platform {
 
-namespace {
-ErrorSink& Sink() {
-    static ErrorSink sink;
-    return sink;
-}
-}  // namespace
-
-void SetErrorSink(ErrorSink sink) { Sink() = std::move(sink); }
-
 void ShowException(const Exception& error) {
     const std::string text = ErrorBoxText(error.Message());
-    if (Sink()) {
-        Sink()(text);
-        return;
-    }
     const QString title = QApplication::applicationName();
     const QString message = QString::fromStdString(text);
     // A message can carry a stored field of megabytes; the box shows as much

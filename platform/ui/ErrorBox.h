@@ -11,23 +11,22 @@ namespace platform {
 // application's title, a stop icon and an OK button.
 void ShowException(const Exception& error);
 
-// Tests replace the modal box with a sink that receives the box's text.
-using ErrorSink = std::function<void(const std::string& text)>;
-void SetErrorSink(ErrorSink sink);
+// Where a window's error boxes go: ShowException unless another is given.
+using ErrorShower = std::function<void(const Exception& error)>;
 
 // Runs a handler the way the message loop does: a platform error ends the
-// handler and is shown; the program goes on. Running out of memory is
-// shown the same way. Returns false on an error.
+// handler and is shown by `show`; the program goes on. Running out of
+// memory is shown the same way. Returns false on an error.
 template <typename F>
-bool Guarded(F&& handler) {
+bool Guarded(const ErrorShower& show, F&& handler) {
     try {
         handler();
         return true;
     } catch (const Exception& e) {
-        ShowException(e);
+        show(e);
         return false;
     } catch (const std::bad_alloc&) {
-        ShowException(OutOfMemory());
+        show(OutOfMemory());
         return false;
     }
 }

@@ -42,7 +42,7 @@ QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->geometry().cent
 }  // namespace
 
 TEST_F(Windows, AboutMakesANewBoxEveryTime) {
-    const testsupport::BeepCounter beeps;
+    const testsupport::BeepCounter beeps(beepTally);
     std::vector<QPointer<QWidget>> boxes;
     for (int i = 0; i < 2; ++i) {
         testsupport::WithNextModal<TAboutBox>(
@@ -82,14 +82,14 @@ TEST_F(Windows, ClockRunsWhileAboutIsOpen) {
     testsupport::WithNextModal(
         [&](QWidget* box) {
             // The first tick is due after a second; a busy machine may bring it later.
-            for (int waited = 0; MainForm->ElapsedSeconds() < 1 && waited < 3000; waited += 10) QTest::qWait(10);
-            during = MainForm->ElapsedSeconds();
+            for (int waited = 0; Elapsed() < 1 && waited < 3000; waited += 10) QTest::qWait(10);
+            during = Elapsed();
             QTest::keyClick(box, Qt::Key_Return);
         },
         [] { MainForm->About->trigger(); });
     MainForm->Timer->SetInterval(0);
     EXPECT_GE(during, 1);
-    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("00%1").arg(MainForm->ElapsedSeconds()));
+    EXPECT_EQ(TimeCaption(), QStringLiteral("00%1").arg(Elapsed()));
 }
 
 TEST_F(Windows, AboutClosesWithEnter) {
@@ -106,7 +106,7 @@ TEST_F(Windows, AboutClosesWithEnter) {
 TEST_F(Windows, ReadMeIsOneWindowThatKeepsItsState) {
     EXPECT_FALSE(RdMe->isVisible());
     EXPECT_FALSE(RdMe->testAttribute(Qt::WA_QuitOnClose));
-    const testsupport::BeepCounter beeps;
+    const testsupport::BeepCounter beeps(beepTally);
     MainForm->ReadMe->trigger();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(RdMe));
     EXPECT_TRUE(RdMe->isVisible());
@@ -158,9 +158,8 @@ TEST_F(Windows, EscapeClosesTheReadMe) {
 // The main window owns the Read Me: made after the main window's first
 // paint, hidden; closed with the main window and destroyed with it.
 TEST_F(MainWindowTest, ReadMeComesAfterTheFirstPaintAndGoesWithTheMainWindow) {
-    const testsupport::BeepCounter beeps;
-    form_ = new TMainForm();
-    MainForm = form_;
+    const testsupport::BeepCounter beeps(beepTally);
+    Make();
     QApplication::processEvents();
     EXPECT_EQ(RdMe, nullptr) << "made before the main window is on screen";
     form_->show();
@@ -174,8 +173,9 @@ TEST_F(MainWindowTest, ReadMeComesAfterTheFirstPaintAndGoesWithTheMainWindow) {
     const QPointer<TRdMe> readMe = RdMe;
     EXPECT_TRUE(form_->close());
     EXPECT_FALSE(readMe->isVisible());
-    delete form_;
-    form_ = MainForm = nullptr;
+    shell_.reset();
+    form_ = nullptr;
+    EXPECT_EQ(MainForm, nullptr);
     EXPECT_TRUE(readMe.isNull());
     EXPECT_EQ(RdMe, nullptr);
 }
@@ -183,9 +183,8 @@ TEST_F(MainWindowTest, ReadMeComesAfterTheFirstPaintAndGoesWithTheMainWindow) {
 // Asked for before the first paint (a screen reader can), the Read Me is
 // made at once, and the first paint makes no second one.
 TEST_F(MainWindowTest, ReadMeAskedForBeforeTheFirstPaintIsTheOnlyOne) {
-    const testsupport::BeepCounter beeps;
-    form_ = new TMainForm();
-    MainForm = form_;
+    const testsupport::BeepCounter beeps(beepTally);
+    Make();
     form_->ReadMe->trigger();
     ASSERT_NE(RdMe, nullptr);
     const QPointer<TRdMe> readMe = RdMe;
@@ -254,8 +253,8 @@ TEST_F(Windows, CountersFitTheirText) {
         EXPECT_GT(black, 5);
         EXPECT_GT(face, 5);
     }
-    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
-    EXPECT_EQ(MainForm->RestCaption(), MainForm->RestLabel->Caption());
+    EXPECT_EQ(TimeCaption(), QStringLiteral("000"));
+    EXPECT_EQ(RestCaption(), MainForm->RestLabel->Caption());
 }
 
 // Game > Reset's F3 reaches the main window from the Read Me window, which
@@ -276,7 +275,7 @@ TEST_F(Windows, F3DealsFromTheReadMeButNotThroughAModalBox) {
         MainForm->ResetClick();
         StartClock();
         MainForm->TimerTimer();
-        ASSERT_EQ(MainForm->TimeCaption(), "001");
+        ASSERT_EQ(TimeCaption(), "001");
         if (!c.modal) {
             QTest::keyClick(RdMe->Memo, Qt::Key_F3);
         } else {
@@ -287,6 +286,6 @@ TEST_F(Windows, F3DealsFromTheReadMeButNotThroughAModalBox) {
                 },
                 [] { MainForm->About->trigger(); });
         }
-        EXPECT_EQ(MainForm->TimeCaption(), c.after);
+        EXPECT_EQ(TimeCaption(), c.after);
     }
 }

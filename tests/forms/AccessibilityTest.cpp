@@ -114,7 +114,7 @@ protected:
             EXPECT_EQ(tile->role(), QAccessible::Button) << "tile " << n;
             EXPECT_EQ(tile->text(QAccessible::Name), form_->Tile(n)->Caption()) << "tile " << n;
             EXPECT_EQ(tile->text(QAccessible::Description),
-                      testsupport::AtHome(form_->Cells(), n) ? QStringLiteral("home") : QString())
+                      testsupport::AtHome(Cells(), n) ? QStringLiteral("home") : QString())
                 << "tile " << n;
         }
     }
@@ -170,8 +170,8 @@ protected:
     // A tile next to the empty square, other than the one just moved, so
     // that a run of moves wanders over the board.
     int Movable() {
-        const game::Square blank = BlankOf(form_->Cells());
-        const game::Board& b = form_->Cells();
+        const game::Square blank = BlankOf(Cells());
+        const game::Board& b = Cells();
         std::vector<int> tiles;
         for (auto [dc, dr] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
             const int v = b[blank.col + dc][blank.row + dr];
@@ -214,30 +214,30 @@ TEST_F(Accessibility, BoardReadsAsATableInBoardOrderAsTheTilesMove) {
 TEST_F(Accessibility, PressingTheEmptySquareDoesWhatAClickThereDoes) {
     QAccessibleTableInterface* table = Acc(form_->Panel)->tableInterface();
     ASSERT_NE(table, nullptr);
-    const game::Square blank = BlankOf(form_->Cells());
+    const game::Square blank = BlankOf(Cells());
     QAccessibleInterface* empty = table->cellAt(blank.row - 1, blank.col - 1);
     ASSERT_NE(empty, nullptr);
     QAccessibleActionInterface* actions = empty->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    const game::Board before = form_->Cells();
-    const testsupport::BeepCounter beeps;
+    const game::Board before = Cells();
+    const testsupport::BeepCounter beeps(beepTally);
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(beeps.Count(), 1);
-    EXPECT_EQ(form_->Cells(), before);
-    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(Cells(), before);
+    EXPECT_FALSE(ClockRuns());
 }
 
 TEST_F(Accessibility, PressingATileMovesItLikeAClick) {
     const int n = Movable();
     ASSERT_NE(n, 0);
-    const game::Square blank = BlankOf(form_->Cells());
+    const game::Square blank = BlankOf(Cells());
     QAccessibleActionInterface* actions = Acc(form_->Tile(n))->actionInterface();
     ASSERT_NE(actions, nullptr);
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(form_->Cells()[blank.col][blank.row], n);
-    EXPECT_EQ(form_->IsStarted(), 1);
+    EXPECT_EQ(Cells()[blank.col][blank.row], n);
+    EXPECT_TRUE(ClockRuns());
     // The line under the menu is a separator.
     EXPECT_EQ(Acc(form_->Bevel1)->role(), QAccessible::Separator);
 }
@@ -252,12 +252,12 @@ TEST_F(Accessibility, TileChangesAreAnnounced) {
     for (int i = 0; i < 200 && changes < 3; ++i) {
         const int n = Movable();
         std::map<int, bool> before;
-        for (int t = 1; t <= 15; ++t) before[t] = testsupport::AtHome(form_->Cells(), t);
+        for (int t = 1; t <= 15; ++t) before[t] = testsupport::AtHome(Cells(), t);
         log.Clear();
         ClickTile(n);
         if (closer.Closed()) break;  // solved: a new deal changes everything
         for (int t = 1; t <= 15; ++t) {
-            const bool changed = before[t] != testsupport::AtHome(form_->Cells(), t);
+            const bool changed = before[t] != testsupport::AtHome(Cells(), t);
             changes += changed;
             EXPECT_EQ(log.Count(form_->Tile(t), QAccessible::DescriptionChanged), changed ? 1 : 0) << "tile " << t;
         }
@@ -281,9 +281,10 @@ TEST_F(Accessibility, MovesAreAnnouncedOnTheBoard) {
     EXPECT_EQ(log.Count(form_->Panel, QAccessible::TableModelChanged), 1);
     ExpectBoardRead();
     log.Clear();
-    const game::Square blank = BlankOf(form_->Cells());
+    const game::Square blank = BlankOf(Cells());
     for (int tile = 1; tile <= 15; ++tile) {
-        const game::Square at = form_->Session().Game().Where(tile);
+        const QPoint place = form_->Tile(tile)->pos();
+        const game::Square at{(place.x() - 1) / 48 + 1, (place.y() - 1) / 48 + 1};
         if (std::abs(at.col - blank.col) + std::abs(at.row - blank.row) > 1) {
             ClickTile(tile);
             break;
@@ -326,18 +327,18 @@ TEST_F(Accessibility, CounterChangesAreAnnounced) {
     EXPECT_EQ(log.LastValue(form_->TimeLabel), QVariant(2));
     // A move that changes the count announces the rest.
     log.Clear();
-    const QString rest = form_->RestCaption();
+    const QString rest = RestCaption();
     ModalCloser closer;
-    for (int i = 0; i < 200 && form_->RestCaption() == rest; ++i) ClickTile(Movable());
-    ASSERT_NE(form_->RestCaption(), rest);
+    for (int i = 0; i < 200 && RestCaption() == rest; ++i) ClickTile(Movable());
+    ASSERT_NE(RestCaption(), rest);
     EXPECT_GE(log.Count(form_->RestLabel, QAccessible::ValueChanged), 1);
-    EXPECT_EQ(Acc(form_->RestLabel)->valueInterface()->currentValue(), QVariant(form_->RestCaption().toInt()));
+    EXPECT_EQ(Acc(form_->RestLabel)->valueInterface()->currentValue(), QVariant(RestCaption().toInt()));
 }
 
 TEST_F(Accessibility, DialogsExposeTheirTexts) {
     {
         // A clear time of 0 seconds takes the first place.
-        TMsgBox box(form_->Session().ResultFor({game::Level::Easy, 0, 0, false}), form_->Session());
+        TMsgBox box(shell_->Session().ResultFor({game::Level::Easy, 0, 0, false}));
         Show(box);
         EXPECT_EQ(Acc(&box)->text(QAccessible::Name), box.windowTitle());
         EXPECT_EQ(Name(box.Message1), box.Message1->text());
@@ -347,7 +348,7 @@ TEST_F(Accessibility, DialogsExposeTheirTexts) {
         EXPECT_EQ(Acc(box.NameEdit)->role(), QAccessible::EditableText);
     }
     {
-        TScoreboard board(form_->RankingTable(), 0);
+        TScoreboard board(Table(), 0);
         Show(board);
         EXPECT_EQ(Acc(&board)->text(QAccessible::Name), QStringLiteral("High Score [Level Easy]"));
         ExpectScoreGridRead(board.ScoreGrid1);

@@ -46,7 +46,7 @@ protected:
     }
     // What is on (col, row): its tile, or the board for the empty square.
     QWidget* On(int col, int row) const {
-        const int v = form_->Cells()[col][row];
+        const int v = Cells()[col][row];
         return v == game::Blank ? static_cast<QWidget*>(form_->Panel) : form_->Tile(v);
     }
     // The panels that draw a focus frame.
@@ -101,7 +101,7 @@ TEST_F(BoardKeysTest, TabEntersAndLeavesTheBoardAsOneStop) {
 
 TEST_F(BoardKeysTest, ArrowsMoveTheFocusNotTheTiles) {
     Press(Qt::Key_Tab);
-    const game::Board before = form_->Cells();
+    const game::Board before = Cells();
     struct Step {
         Qt::Key key;
         int col, row;
@@ -116,8 +116,8 @@ TEST_F(BoardKeysTest, ArrowsMoveTheFocusNotTheTiles) {
     for (const Step& s : steps) {
         Press(s.key);
         ExpectFocusOn(s.col, s.row);
-        EXPECT_EQ(form_->Cells(), before) << "an arrow moved a tile";
-        EXPECT_EQ(form_->IsStarted(), 0) << "an arrow started the clock";
+        EXPECT_EQ(Cells(), before) << "an arrow moved a tile";
+        EXPECT_FALSE(ClockRuns()) << "an arrow started the clock";
     }
     // Arrows with a modifier are not the board's.
     Press(Qt::Key_Right, Qt::ControlModifier);
@@ -137,20 +137,20 @@ TEST_F(BoardKeysTest, SpaceAndEnterClickAsTheMouseDoes) {
         SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
         Walk(c.col, c.row);
         ExpectFocusOn(c.col, c.row);
-        const int tile = form_->Cells()[c.col][c.row];
+        const int tile = Cells()[c.col][c.row];
         ASSERT_GE(tile, 1);
         QSignalSpy clicks(form_->Tile(tile), &TPanel::Click);
-        const game::Board before = form_->Cells();
+        const game::Board before = Cells();
         Press(c.key);
         EXPECT_EQ(clicks.count(), 1) << "not the mouse's click";
         // The clock starts with the first click, move or not.
-        EXPECT_EQ(form_->IsStarted(), 1);
+        EXPECT_TRUE(ClockRuns());
         EXPECT_EQ(form_->Timer->Interval(), 1000);
         if (c.toCol) {
-            EXPECT_EQ(form_->Cells()[c.toCol][c.row], tile);
-            EXPECT_EQ(form_->Cells()[c.col][c.row], game::Blank);
+            EXPECT_EQ(Cells()[c.toCol][c.row], tile);
+            EXPECT_EQ(Cells()[c.col][c.row], game::Blank);
         } else {
-            EXPECT_EQ(form_->Cells(), before);
+            EXPECT_EQ(Cells(), before);
         }
         ExpectConsistent();
         // The focus stays on its square, now empty where the tile left it.
@@ -158,15 +158,15 @@ TEST_F(BoardKeysTest, SpaceAndEnterClickAsTheMouseDoes) {
     }
     // A held key clicks once: no beep on the square the tile left.
     Walk(4, 3);
-    testsupport::BeepCounter beeps;
+    testsupport::BeepCounter beeps(beepTally);
     QTest::sendKeyEvent(QTest::Press, form_->windowHandle(), Qt::Key_Space, QStringLiteral(" "), {});
     for (int i = 0; i < 3; ++i) {
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QApplication::sendEvent(QApplication::focusWidget(), &repeat);
     }
     QTest::sendKeyEvent(QTest::Release, form_->windowHandle(), Qt::Key_Space, QStringLiteral(" "), {});
-    EXPECT_EQ(form_->Cells()[3][3], 11);
-    EXPECT_EQ(form_->Cells()[4][3], game::Blank);
+    EXPECT_EQ(Cells()[3][3], 11);
+    EXPECT_EQ(Cells()[4][3], game::Blank);
     EXPECT_EQ(beeps.Count(), 0);
 }
 
@@ -175,15 +175,15 @@ TEST_F(BoardKeysTest, TheEmptySquareBeepsAndStartsNothing) {
     Walk(3, 3);
     ExpectFocusOn(3, 3);
     ASSERT_EQ(On(3, 3), form_->Panel);
-    const game::Board before = form_->Cells();
+    const game::Board before = Cells();
     QSignalSpy clicks(form_->Panel, &TPanel::Click);
-    testsupport::BeepCounter beeps;
+    testsupport::BeepCounter beeps(beepTally);
     Press(Qt::Key_Space);
     Press(Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 2);
     EXPECT_EQ(beeps.Count(), 2);
-    EXPECT_EQ(form_->Cells(), before);
-    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(Cells(), before);
+    EXPECT_FALSE(ClockRuns());
     EXPECT_EQ(form_->Timer->Interval(), 0);
 }
 
@@ -194,8 +194,8 @@ TEST_F(BoardKeysTest, ASolvedGameFromTheKeysDealsAgainWithTheFocusOnItsSquare) {
     Walk(4, 4);
     Press(Qt::Key_Space);  // 15 slides home: solved, result, new deal
     EXPECT_EQ(closer.Closed(), 1);
-    EXPECT_EQ(form_->IsStarted(), 0);
-    EXPECT_NE(form_->Cells(), kAlmost);
+    EXPECT_FALSE(ClockRuns());
+    EXPECT_NE(Cells(), kAlmost);
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
     ASSERT_TRUE(BoardHasFocus());
@@ -222,7 +222,7 @@ TEST_F(BoardKeysTest, AMousePlayerSeesNoFocusFrame) {
         EXPECT_TRUE(Framed().empty());
         for (int n = 1; n <= 15; ++n) EXPECT_EQ(Picture(form_->Tile(n)), tileAsAlone(form_->Tile(n))) << "tile " << n;
         // The empty square shows the board's colour only.
-        const game::Square blank = BlankOf(form_->Cells());
+        const game::Square blank = BlankOf(Cells());
         const QImage board = Picture(form_->Panel);
         const QImage square = board.copy(QRect(PlaceOf(blank), QSize(48, 48)));
         for (int y = 0; y < 48; ++y)
@@ -231,15 +231,15 @@ TEST_F(BoardKeysTest, AMousePlayerSeesNoFocusFrame) {
     expectPlain();
     ClickTile(15);
     ClickTile(14);
-    ClickAt(form_->Panel, PlaceOf(BlankOf(form_->Cells())) + QPoint(24, 24));
+    ClickAt(form_->Panel, PlaceOf(BlankOf(Cells())) + QPoint(24, 24));
     // Clicks focus nothing; the window's own activation may have given the
     // board the focus, but shows no frame for it.
     expectPlain();
     // A Space before any other key shows the frame and clicks nothing.
     if (BoardHasFocus()) {
-        const game::Board before = form_->Cells();
+        const game::Board before = Cells();
         Press(Qt::Key_Space);
-        EXPECT_EQ(form_->Cells(), before);
+        EXPECT_EQ(Cells(), before);
         EXPECT_EQ(Framed().size(), 1u);
     } else {
         Press(Qt::Key_Tab);

@@ -87,8 +87,8 @@ protected:
     void BringATileHome() {
         ModalCloser closer;
         std::minstd_rand random(3);
-        for (int i = 0; i < 500 && form_->RestCaption() == QStringLiteral("15"); ++i) {
-            const game::Square blank = BlankOf(form_->Cells());
+        for (int i = 0; i < 500 && RestCaption() == QStringLiteral("15"); ++i) {
+            const game::Square blank = BlankOf(Cells());
             const int d = int(random() % 4);
             const int col = blank.col + (d == 0   ? -1
                                          : d == 1 ? 1
@@ -96,10 +96,10 @@ protected:
                       row = blank.row + (d == 2   ? -1
                                          : d == 3 ? 1
                                                   : 0);
-            const int v = form_->Cells()[col][row];
+            const int v = Cells()[col][row];
             if (v >= 1 && v <= 15) ClickTile(v);
         }
-        ASSERT_NE(form_->RestCaption(), QStringLiteral("15"));
+        ASSERT_NE(RestCaption(), QStringLiteral("15"));
     }
     QRect In(QWidget* w) const { return QRect(w->mapTo(form_, QPoint(0, 0)), w->size()); }
 

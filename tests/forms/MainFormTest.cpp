@@ -25,15 +25,15 @@ TEST_F(MainFormTest, StartsWithAShuffledBoardAndAStoppedClock) {
     EXPECT_EQ(form_->minimumSize(), form_->maximumSize());
     EXPECT_FALSE(form_->windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form_->windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(form_->Level(), 0);
+    EXPECT_EQ(Level(), 0);
     EXPECT_TRUE(form_->Easy->isChecked());
     EXPECT_FALSE(form_->Normal->isChecked());
     EXPECT_FALSE(form_->Hard->isChecked());
-    EXPECT_EQ(form_->TimeCaption(), "000");
+    EXPECT_EQ(TimeCaption(), "000");
     EXPECT_EQ(form_->Timer->Interval(), 0);
-    EXPECT_EQ(form_->IsStarted(), 0);
-    EXPECT_EQ(form_->ElapsedSeconds(), 0);
-    EXPECT_GT(testsupport::NotHome(form_->Cells()), 0);
+    EXPECT_FALSE(ClockRuns());
+    EXPECT_EQ(Elapsed(), 0);
+    EXPECT_GT(testsupport::NotHome(Cells()), 0);
     for (int n = 1; n <= 15; ++n) EXPECT_EQ(form_->Tile(n)->Caption(), QString::number(n));
     ExpectConsistent();
 }
@@ -69,56 +69,56 @@ TEST_F(MainFormTest, MenuHasItsCaptionsChecksAndShortcut) {
 }
 
 TEST_F(MainFormTest, ClickingTheNeighbourOfTheBlankSlidesIt) {
-    const game::Square blank = BlankOf(form_->Cells());
+    const game::Square blank = BlankOf(Cells());
     // A neighbour of the blank that lies on the board.
     const game::Square from =
         blank.col > 1 ? game::Square{blank.col - 1, blank.row} : game::Square{blank.col + 1, blank.row};
-    const int n = form_->Cells()[from.col][from.row];
+    const int n = Cells()[from.col][from.row];
     const QPoint before = form_->Tile(n)->pos();
 
     ClickTile(n);
 
-    EXPECT_EQ(form_->Cells()[blank.col][blank.row], n);
-    EXPECT_EQ(form_->Cells()[from.col][from.row], game::Blank);
+    EXPECT_EQ(Cells()[blank.col][blank.row], n);
+    EXPECT_EQ(Cells()[from.col][from.row], game::Blank);
     EXPECT_EQ(form_->Tile(n)->pos(), before + QPoint((blank.col - from.col) * 48, 0));
-    EXPECT_EQ(form_->IsStarted(), 1);
+    EXPECT_TRUE(ClockRuns());
     EXPECT_EQ(form_->Timer->Interval(), 1000);
     ExpectConsistent();
 
     // The tile just moved goes back.
     ClickTile(n);
-    EXPECT_EQ(form_->Cells()[from.col][from.row], n);
+    EXPECT_EQ(Cells()[from.col][from.row], n);
     EXPECT_EQ(form_->Tile(n)->pos(), before);
     ExpectConsistent();
 }
 
 TEST_F(MainFormTest, FirstClickOnATileThatCannotMoveStartsTheClock) {
-    const game::Square blank = BlankOf(form_->Cells());
+    const game::Square blank = BlankOf(Cells());
     // A square diagonal to the blank.
     const game::Square far{blank.col > 1 ? blank.col - 1 : blank.col + 1,
                            blank.row > 1 ? blank.row - 1 : blank.row + 1};
-    const int n = form_->Cells()[far.col][far.row];
-    const game::Board before = form_->Cells();
-    const testsupport::BeepCounter beeps;
+    const int n = Cells()[far.col][far.row];
+    const game::Board before = Cells();
+    const testsupport::BeepCounter beeps(beepTally);
 
     ClickTile(n);
 
-    EXPECT_EQ(form_->Cells(), before);
-    EXPECT_EQ(form_->IsStarted(), 1);
+    EXPECT_EQ(Cells(), before);
+    EXPECT_TRUE(ClockRuns());
     EXPECT_EQ(form_->Timer->Interval(), 1000);
     EXPECT_EQ(beeps.Count(), 0);
 }
 
 TEST_F(MainFormTest, ClickingTheEmptySquareOnlyBeeps) {
-    const game::Square blank = BlankOf(form_->Cells());
-    const game::Board before = form_->Cells();
-    const testsupport::BeepCounter beeps;
+    const game::Square blank = BlankOf(Cells());
+    const game::Board before = Cells();
+    const testsupport::BeepCounter beeps(beepTally);
 
     ClickAt(form_->Panel, PlaceOf(blank) + QPoint(24, 24));
 
     EXPECT_EQ(beeps.Count(), 1);
-    EXPECT_EQ(form_->Cells(), before);
-    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(Cells(), before);
+    EXPECT_FALSE(ClockRuns());
     EXPECT_EQ(form_->Timer->Interval(), 0);
 }
 
@@ -126,27 +126,27 @@ TEST_F(MainFormTest, LevelsChangeWhatTheTilesShow) {
     form_->Hard->trigger();
     EXPECT_TRUE(form_->Hard->isChecked());
     EXPECT_FALSE(form_->Easy->isChecked());
-    EXPECT_EQ(form_->Level(), 2);
+    EXPECT_EQ(Level(), 2);
     EXPECT_EQ(Captions(), QStringList(15, "?"));
     ExpectConsistent();
 
     form_->Normal->trigger();
-    EXPECT_EQ(form_->Level(), 1);
+    EXPECT_EQ(Level(), 1);
     EXPECT_FALSE(form_->Hard->isChecked());
     for (int n = 1; n <= 15; ++n)
-        EXPECT_EQ(form_->Tile(n)->Caption(), testsupport::AtHome(form_->Cells(), n) ? "!" : QString::number(n));
+        EXPECT_EQ(form_->Tile(n)->Caption(), testsupport::AtHome(Cells(), n) ? "!" : QString::number(n));
 
     form_->Easy->trigger();
-    EXPECT_EQ(form_->Level(), 0);
+    EXPECT_EQ(Level(), 0);
     for (int n = 1; n <= 15; ++n) EXPECT_EQ(form_->Tile(n)->Caption(), QString::number(n));
 
     // Choosing the checked level keeps it checked and deals anew.
     ClickTile(1);
-    ASSERT_EQ(form_->IsStarted(), 1);
+    ASSERT_TRUE(ClockRuns());
     form_->Easy->trigger();
     EXPECT_TRUE(form_->Easy->isChecked());
     EXPECT_EQ(int(form_->Easy->isChecked()) + form_->Normal->isChecked() + form_->Hard->isChecked(), 1);
-    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_FALSE(ClockRuns());
     EXPECT_EQ(form_->Timer->Interval(), 0);
 }
 
@@ -158,12 +158,12 @@ TEST_F(MainFormTest, NormalMarksATileOnceItHasBeenHome) {
     ClickTile(12);
     EXPECT_EQ(form_->Tile(12)->Caption(), "!");
     EXPECT_EQ(form_->Tile(12)->Color(), platform::clYellow);
-    EXPECT_EQ(form_->RestCaption(), "02");
+    EXPECT_EQ(RestCaption(), "02");
 
     ClickTile(12);  // away again: the mark stays, the colour goes
     EXPECT_EQ(form_->Tile(12)->Caption(), "!");
     EXPECT_EQ(form_->Tile(12)->Color(), platform::clBtnFace);
-    EXPECT_EQ(form_->RestCaption(), "03");
+    EXPECT_EQ(RestCaption(), "03");
 }
 
 TEST_F(MainFormTest, EasyAndHardNeverChangeCaptionsDuringAGame) {
@@ -186,8 +186,8 @@ TEST_F(MainFormTest, ClockTicksIntoTheTimeLabel) {
             form_->TimerTimer();
             ++ticks;
         }
-        EXPECT_EQ(form_->TimeCaption(), text);
-        EXPECT_EQ(form_->ElapsedSeconds(), at);
+        EXPECT_EQ(TimeCaption(), text);
+        EXPECT_EQ(Elapsed(), at);
     }
 }
 
@@ -200,54 +200,54 @@ TEST_F(MainFormTest, TheRealTimerTicksOncePerSecond) {
     // Never early; late only by as much as a busy machine delays it.
     EXPECT_GE(sinceClick.elapsed(), 1000);
     EXPECT_EQ(ticks.count(), 1);
-    EXPECT_EQ(form_->TimeCaption(), "001");
-    EXPECT_EQ(form_->ElapsedSeconds(), 1);
+    EXPECT_EQ(TimeCaption(), "001");
+    EXPECT_EQ(Elapsed(), 1);
 }
 
 TEST_F(MainFormTest, ThousandthTickEndsTheGame) {
     form_->Normal->trigger();
     ClickTile(1);
-    const testsupport::BeepCounter beeps;
+    const testsupport::BeepCounter beeps(beepTally);
     ModalCloser closer;
     for (int i = 0; i < 999; ++i) form_->TimerTimer();
-    EXPECT_EQ(form_->TimeCaption(), "999");
+    EXPECT_EQ(TimeCaption(), "999");
     EXPECT_EQ(beeps.Count(), 0);
 
     form_->TimerTimer();
 
     EXPECT_EQ(beeps.Count(), 1);
-    EXPECT_EQ(form_->TimeCaption(), "000");
-    EXPECT_EQ(form_->ElapsedSeconds(), 0);
-    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(TimeCaption(), "000");
+    EXPECT_EQ(Elapsed(), 0);
+    EXPECT_FALSE(ClockRuns());
     EXPECT_EQ(form_->Timer->Interval(), 0);
-    EXPECT_EQ(form_->Level(), 1);
+    EXPECT_EQ(Level(), 1);
     ExpectConsistent();
 }
 
 TEST_F(MainFormTest, SolvingWithOneClickEndsTheGameAndDealsAnew) {
     DealThrough(form_->Reset, FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15}));
-    const testsupport::BeepCounter beeps;
+    const testsupport::BeepCounter beeps(beepTally);
     ModalCloser closer;
 
     ClickTile(15);
 
     EXPECT_EQ(beeps.Count(), 1);
-    EXPECT_GT(testsupport::NotHome(form_->Cells()), 0);
-    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_GT(testsupport::NotHome(Cells()), 0);
+    EXPECT_FALSE(ClockRuns());
     EXPECT_EQ(form_->Timer->Interval(), 0);
-    EXPECT_EQ(form_->TimeCaption(), "000");
+    EXPECT_EQ(TimeCaption(), "000");
     ExpectConsistent();
 }
 
 TEST_F(MainFormTest, ResetAndF3GiveUpARunningGame) {
     ClickTile(1);
     form_->TimerTimer();
-    ASSERT_EQ(form_->TimeCaption(), "001");
+    ASSERT_EQ(TimeCaption(), "001");
 
     QTest::keyClick(form_, Qt::Key_F3);
 
-    EXPECT_EQ(form_->TimeCaption(), "000");
-    EXPECT_EQ(form_->IsStarted(), 0);
+    EXPECT_EQ(TimeCaption(), "000");
+    EXPECT_FALSE(ClockRuns());
     EXPECT_EQ(form_->Timer->Interval(), 0);
     ExpectConsistent();
 }
@@ -264,16 +264,17 @@ using MainFormStart = testsupport::InTempDir;
 TEST_F(MainFormStart, AGivenDealerIsTheOnlySourceOfDeals) {
     game::srand(12345);
     game::Random expectedShared(12345);
-    TMainForm a(nullptr, TestDealer());
-    TMainForm b(nullptr, TestDealer());
-    EXPECT_EQ(a.Cells(), b.Cells());
+    session::Session first, second;
+    TMainForm a(first, TestDealer());
+    TMainForm b(second, TestDealer());
+    EXPECT_EQ(BoardOf(a), BoardOf(b));
     game::Random fixed(20261214);
     game::Board expected;
     game::Deal(expected, fixed);
-    EXPECT_EQ(a.Cells(), expected);
+    EXPECT_EQ(BoardOf(a), expected);
     a.ResetClick();
     game::Deal(expected, fixed);
-    EXPECT_EQ(a.Cells(), expected);
+    EXPECT_EQ(BoardOf(a), expected);
     EXPECT_EQ(game::rand(), expectedShared.Next()) << "the shared generator was seeded or drawn from";
 }
 
@@ -287,13 +288,14 @@ TEST_F(MainFormStart, SameSecondDealsTheSameBoard) {
         for (const std::time_t last = std::time(nullptr); std::time(nullptr) == last;)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::time_t t0 = std::time(nullptr);
-        TMainForm a, b;
+        session::Session first, second;
+        TMainForm a(first), b(second);
         if (std::time(nullptr) != t0) continue;
-        EXPECT_EQ(a.Cells(), b.Cells());
+        EXPECT_EQ(BoardOf(a), BoardOf(b));
         game::Random random(static_cast<std::uint32_t>(t0));
         game::Board expected;
         game::Deal(expected, random);
-        EXPECT_EQ(a.Cells(), expected);
+        EXPECT_EQ(BoardOf(a), expected);
         compared = true;
     }
     ASSERT_TRUE(compared) << "no two windows were started within one second";

@@ -46,7 +46,6 @@ struct Seen {
     bool nameShown = false;
     bool okHasFocus = false;
     bool okIsDefault = false;
-    int place = -1;
 };
 
 using testsupport::WithNextModal;
@@ -55,7 +54,7 @@ class ScoresForms : public MainWindowTest {
 protected:
     // Lets the clock tick `seconds` times, started first as a click starts it.
     void Tick(int seconds) {
-        if (MainForm->IsStarted() == 0) StartClock();
+        if (!ClockRuns()) StartClock();
         for (int i = 0; i < seconds; ++i) MainForm->TimerTimer();
     }
 
@@ -70,7 +69,6 @@ protected:
         s.nameShown = box->NameEdit->isVisible() && box->NameLabel->isVisible();
         s.okHasFocus = box->focusWidget() == box->OKButton;
         s.okIsDefault = box->OKButton->isDefault();
-        s.place = box->RankPlace();
         return s;
     }
 
@@ -96,7 +94,8 @@ protected:
                           box->OKButton->mapTo(box, box->OKButton->rect().center()));
     }
 
-    scores::RankingTable& Table() { return MainForm->RankingTable(); }
+    // The default table with today's date, to change before a start.
+    static scores::RankingTable Defaults() { return testsupport::DefaultTable(platform::DateText()); }
 };
 
 // ---- result dialog -------------------------------------------------------
@@ -104,7 +103,7 @@ protected:
 TEST_F(ScoresForms, PlacedResultAsksForANameAndEntersIt) {
     Start();
     const scores::RankingTable before = Table();
-    const testsupport::BeepCounter beeps;
+    const testsupport::BeepCounter beeps(beepTally);
     Seen seen;
     SolveAt(59, [&](TMsgBox* box) {
         seen = Look(box);
@@ -127,9 +126,9 @@ TEST_F(ScoresForms, PlacedResultAsksForANameAndEntersIt) {
     EXPECT_EQ(Table()[1], before[1]);
     EXPECT_EQ(Table()[2], before[2]);
     // A new deal waits for its first click.
-    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
-    EXPECT_EQ(MainForm->IsStarted(), 0);
-    EXPECT_TRUE(game::IsValid(MainForm->Cells()));
+    EXPECT_EQ(TimeCaption(), QStringLiteral("000"));
+    EXPECT_FALSE(ClockRuns());
+    EXPECT_TRUE(game::IsValid(Cells()));
 }
 
 struct FormCase {
@@ -161,7 +160,7 @@ TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
     if (c.timeOut) {
         DealThrough(MainForm->Reset, FourOut());
         MainForm->Panel5Click();  // cannot move: starts the clock, counts four
-        ASSERT_EQ(MainForm->RestCaption(), QStringLiteral("04"));
+        ASSERT_EQ(RestCaption(), QStringLiteral("04"));
         Tick(999);
         WithNextModal(inside, [] { MainForm->TimerTimer(); });
     } else {
@@ -176,9 +175,8 @@ TEST_P(ResultForms, ShowsTheFormAndEntersNothing) {
     EXPECT_EQ(seen.okTop, c.okTop);
     EXPECT_EQ(seen.nameShown, c.nameShown);
     EXPECT_TRUE(seen.okHasFocus);
-    EXPECT_EQ(seen.place, 10);
     EXPECT_EQ(Table(), before);
-    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
+    EXPECT_EQ(TimeCaption(), QStringLiteral("000"));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -260,18 +258,19 @@ TEST_F(ScoresForms, TwoResultsInARowSeeEachOther) {
 // search stopped with the name typed. The messages tell the true time and
 // place.
 TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultPlacedWithTheTypedName) {
-    Start();
-    Table()[0][3] = {"abc", "\x8e\x52\x93\x63", "1998/05/21"};
+    scores::RankingTable table = Defaults();
+    table[0][3] = {"abc", "\x8e\x52\x93\x63", "1998/05/21"};
+    StartWith(table);
     const scores::RankingTable before = Table();
     std::vector<std::size_t> errorsAtBeeps;
-    platform::SetBeepSink([&] { errorsAtBeeps.push_back(errors.size()); });
+    beepTally.onBeep = [&] { errorsAtBeeps.push_back(errors.size()); };
     Seen seen;
     SolveAt(200, [&](TMsgBox* box) {
         seen = Look(box);
         QTest::keyClicks(box->NameEdit, QStringLiteral("Bob"));
         ClickOK(box);
     });
-    platform::SetBeepSink(nullptr);
+    beepTally.onBeep = nullptr;
     EXPECT_EQ(errorsAtBeeps, std::vector<std::size_t>{1});
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"'abc' は数値ではありません."}));
     EXPECT_EQ(seen.message1, QStringLiteral("♪クリア所要時間：200 sec♪"));
@@ -280,17 +279,17 @@ TEST_F(ScoresForms, NonNumericStoredTimeIsReportedAndTheResultPlacedWithTheTyped
     EXPECT_EQ(seen.client, QSize(272, 143));
     EXPECT_EQ(seen.okTop, 114);
     EXPECT_TRUE(seen.nameShown);
-    EXPECT_EQ(seen.place, 3);
     for (int q = 0; q < 3; ++q) EXPECT_EQ(Table()[0][q], before[0][q]);
     EXPECT_EQ(Table()[0][3], (scores::rnk{"200", "Bob", platform::DateText()}));
     for (int q = 4; q < 10; ++q) EXPECT_EQ(Table()[0][q], before[0][q - 1]);
 }
 
 TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {
-    Start();
     // A stored name with a byte that does not decode goes back unchanged
     // when the player leaves it alone.
-    Table()[0][0].Name = "old\x81";
+    scores::RankingTable table = Defaults();
+    table[0][0].Name = "old\x81";
+    StartWith(table);
     SolveAt(10, [&](TMsgBox* box) { ClickOK(box); });
     EXPECT_EQ(Table()[0][0].Name, "old\x81");
 
@@ -304,13 +303,14 @@ TEST_F(ScoresForms, NamesKeepTheirBytesAndCannotBreakALine) {
 }
 
 TEST_F(ScoresForms, LongNamesAreCutAtTheNameBoxAndShowInTheScoreboard) {
-    Start();
     // Longer than the name box holds (32,767 characters), with a byte that
     // does not decode at its end.
     std::string longName;
     for (int i = 0; i < 30000; ++i) longName += "\x95\x5c";  // 表
     longName += std::string(10000, 'x') + "\x81";
-    Table()[0][0].Name = longName;
+    scores::RankingTable table = Defaults();
+    table[0][0].Name = longName;
+    StartWith(table);
     QString shown;
     SolveAt(10, [&](TMsgBox* box) {
         shown = box->NameEdit->text();
@@ -326,7 +326,9 @@ TEST_F(ScoresForms, LongNamesAreCutAtTheNameBoxAndShowInTheScoreboard) {
     EXPECT_EQ(Table()[0][1].Name, longName);
 
     // A name of some megabytes still draws: the start of it, clipped.
-    Table()[0][1].Name = std::string(8 << 20, 'W');
+    shell_.reset();
+    table[0][1].Name = std::string(8 << 20, 'W');
+    StartWith(table);
     QImage cell;
     WithNextModal(
         [&](QWidget* modal) {
@@ -384,12 +386,13 @@ TEST_F(ScoresForms, NameBoxTakesInputMethodText) {
 // ---- high-score window ---------------------------------------------------
 
 TEST_F(ScoresForms, ScoreboardOpensOnTheLevelsTabWithTheEntries) {
-    Start();
+    scores::RankingTable table = Defaults();
+    table[1][1].Time = "60";
+    table[1][2] = {};
+    table[1][3].Name = "\x8e\x52\x93\x63";
+    StartWith(table);
     MainForm->Normal->trigger();
-    Table()[1][1].Time = "60";
-    Table()[1][2] = {};
-    Table()[1][3].Name = "\x8e\x52\x93\x63";
-    const testsupport::BeepCounter beeps;
+    const testsupport::BeepCounter beeps(beepTally);
     WithNextModal(
         [&](QWidget* modal) {
             auto* sb = qobject_cast<TScoreboard*>(modal);
@@ -430,7 +433,7 @@ TEST_F(ScoresForms, ScoreboardOpensOnTheLevelsTabWithTheEntries) {
             EXPECT_EQ(sb->windowTitle(), QStringLiteral("High Score [Level Hard]"));
             sb->ScorePage->setCurrentWidget(sb->lvEasy);
             EXPECT_EQ(sb->windowTitle(), QStringLiteral("High Score [Level Easy]"));
-            EXPECT_EQ(MainForm->Level(), 1);
+            EXPECT_EQ(Level(), 1);
 
             // Neither Esc nor a close request closes it; Enter does.
             QTest::keyClick(sb, Qt::Key_Escape);
@@ -441,7 +444,7 @@ TEST_F(ScoresForms, ScoreboardOpensOnTheLevelsTabWithTheEntries) {
         },
         [] { MainForm->Score->trigger(); });
     EXPECT_EQ(Scoreboard, nullptr);
-    EXPECT_EQ(MainForm->Level(), 1);
+    EXPECT_EQ(Level(), 1);
 }
 
 TEST_F(ScoresForms, ScoreboardColumnsFollowTheWidthWhichHasALowerLimit) {
@@ -505,7 +508,7 @@ TEST_F(ScoresForms, TimeOutWhileTheScoreboardIsOpenShowsTheResultOverIt) {
     EXPECT_TRUE(resultCameUp);
     EXPECT_TRUE(boardStillOpen);
     EXPECT_EQ(boardCaption, QStringLiteral("High Score [Level Easy]"));
-    EXPECT_EQ(MainForm->TimeCaption(), QStringLiteral("000"));
+    EXPECT_EQ(TimeCaption(), QStringLiteral("000"));
 }
 
 // The message loop ended under an open result dialog, without closing it,
@@ -526,11 +529,11 @@ TEST_F(ScoresForms, ALoopEndedUnderTheResultDialogStillEntersItsName) {
     ASSERT_TRUE(came) << "no result dialog";
     EXPECT_EQ(MsgBox, nullptr);
     EXPECT_EQ(Table()[0][0].Name, "Last Light");
-    EXPECT_TRUE(MainForm->Session().Unsaved());
+    EXPECT_TRUE(shell_->Session().Unsaved());
 
-    MainForm->Session().LoopEnded();
-    EXPECT_TRUE(MainForm->Session().Over());
-    EXPECT_EQ(MainForm->Session().ExitStatus(), 1);
+    shell_->LoopEnded();
+    EXPECT_TRUE(shell_->Over());
+    EXPECT_EQ(shell_->ExitStatus(), 1);
     EXPECT_EQ(ReadBytes(Path("Zelumo.Rnk")).substr(0, 17), "059\r\nLast Light\r\n");
     // Qt refuses every loop after exit() until the next exec() starts.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
@@ -562,8 +565,8 @@ TEST_F(ScoresForms, ShortFileAtStartIsReportedAndTheGameIsStillDealt) {
     WriteBytes(Path("Zelumo.Rnk"), text);
     TMainForm& w = Start();
     EXPECT_EQ(TakeErrors(), (std::vector<std::string>{"ﾘｽﾄのｲﾝﾃﾞｯｸｽが範囲を超えています (89)"}));
-    EXPECT_TRUE(game::IsValid(w.Cells()));
-    EXPECT_GT(game::CountNotHome(w.Cells()), 0);
+    EXPECT_TRUE(game::IsValid(Cells()));
+    EXPECT_GT(game::CountNotHome(Cells()), 0);
     EXPECT_EQ(Table()[2][9].Time, "87");
     EXPECT_EQ(Table()[2][9].Name, "88");
     EXPECT_EQ(Table()[2][9].Date, "");
@@ -589,7 +592,7 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
     won.result = {game::Level::Easy, 60, 0, false};
     won.place = 0;
     won.timeText = "060";
-    w.Session().Enter(won, "changed");
+    shell_->Session().Enter(won, "changed");
 
     ASSERT_TRUE(QFile::setPermissions(Path("Zelumo.Rnk"), QFileDevice::ReadOwner));
     EXPECT_FALSE(w.close());
@@ -612,7 +615,7 @@ TEST_F(ScoresForms, FailedSaveKeepsTheWindowOpenUntilASaveWorks) {
 
     // The game goes on between the attempts.
     MainForm->ResetClick();
-    EXPECT_TRUE(game::IsValid(w.Cells()));
+    EXPECT_TRUE(game::IsValid(Cells()));
 
     EXPECT_TRUE(w.close());
     EXPECT_FALSE(w.isVisible());

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/Clock.h"
 #include "game/Texts.h"
 
 TEST(Texts, TimeAndRest) {

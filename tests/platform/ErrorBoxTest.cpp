@@ -20,29 +20,27 @@ namespace {
 // The boxes' texts go to `shown` instead of the screen.
 class ErrorBox : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetErrorSink([this](const std::string& text) { shown.push_back(text); });
-    }
-    void TearDown() override { platform::SetErrorSink(nullptr); }
-
+    const platform::ErrorShower show = [this](const platform::Exception& e) {
+        shown.push_back(platform::ErrorBoxText(e.Message()));
+    };
     std::vector<std::string> shown;
 };
 
-TEST_F(ErrorBox, RunningOutOfMemoryInAHandlerIsShown) {
+TEST_F(ErrorBox, AnErrorInAHandlerEndsItAndIsShown) {
     bool after = false;
-    EXPECT_FALSE(platform::Guarded([&] {
+    EXPECT_FALSE(platform::Guarded(show, [&] {
         throw std::bad_alloc();
         after = true;
     }));
     EXPECT_FALSE(after);
-    EXPECT_TRUE(platform::Guarded([] {}));
-    EXPECT_EQ(shown, (std::vector<std::string>{"メモリが不足しています."}));
+    EXPECT_FALSE(platform::Guarded(show, [] { throw platform::EFCreateError("ﾌｧｲﾙ x を作成できません"); }));
+    EXPECT_TRUE(platform::Guarded(show, [] {}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"メモリが不足しています.", "ﾌｧｲﾙ x を作成できません."}));
 }
 
 TEST_F(ErrorBox, AHugeMessageShowsItsStartAndCopiesWhole) {
     // A stored time of a megabyte that is no number, as the error box gets it.
     const std::string message = "'" + std::string(1 << 20, '7') + "x' は数値ではありません";
-    platform::SetErrorSink(nullptr);
     QString text;
     testsupport::WithNextModal<QMessageBox>(
         [&](QMessageBox* box) {

@@ -43,6 +43,7 @@
 #include "scores/Ranking.h"
 #include "support/Child.h"
 #include "support/DefaultRanking.h"
+#include "support/ErrorCapture.h"
 #include "support/Traced.h"
 
 namespace {
@@ -970,6 +971,32 @@ TEST_F(TwoCopies, ALiveHolderIsWaitedForHoweverLongItsSaveTakes) {
     EXPECT_EQ(file[2][0].Name, "Slow");
     // The window went on painting meanwhile.
     EXPECT_GT(idles, 0);
+}
+
+// The save that does not wait: while another copy holds the lock it does
+// nothing and says so (or, told to give up, raises the create error),
+// keeping the result for the next try; once the lock is free it saves.
+TEST_F(TwoCopies, ASaveThatDoesNotWaitTriesAgainLater) {
+    Write(file_, Table());
+    const QString path = QString::fromStdString(file_);
+    scores::RankingStore store(path);
+    scores::RankingTable t;
+    store.Load(t, Day);
+    store.Enter(t, 0, 0, "001", "Zed", Day());
+    std::optional<platform::FileLock> other(std::in_place, platform::Folder::At(dir_.path().toStdString()),
+                                            "Zelumo.Rnk", std::chrono::milliseconds(0));
+    ASSERT_EQ(other->Result(), platform::FileLock::State::Held);
+
+    EXPECT_FALSE(store.TrySave(t));
+    EXPECT_EQ(testsupport::MessageOf<platform::EFCreateError>([&] { store.TrySave(t, true); }),
+              "ﾌｧｲﾙ Zelumo.Rnk を作成できません");
+    EXPECT_EQ(Read(file_), Table());
+    EXPECT_TRUE(store.Unsaved());
+
+    other.reset();
+    EXPECT_TRUE(store.TrySave(t));
+    EXPECT_TRUE(HoldsTheResult(Read(file_)));
+    EXPECT_FALSE(store.Unsaved());
 }
 
 TEST_F(TwoCopies, ATableThatHoldsTheSameBytesIsNotWrittenAgain) {

@@ -70,10 +70,10 @@ TEST_F(SoakWindow, ThousandsOfClicksThroughTheWindow) {
     auto clickSome = [&](int count) {
         for (int i = 0; i < count; ++i) {
             const int n = std::uniform_int_distribution<int>(1, 15)(rng);
-            const game::Board before = form_->Cells();
+            const game::Board before = Cells();
             ClickTile(n);
             QCoreApplication::processEvents();  // paint what changed
-            moved += form_->Cells() != before;
+            moved += Cells() != before;
             ExpectConsistent();
             if (testing::Test::HasFailure()) return;
         }

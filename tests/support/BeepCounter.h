@@ -1,22 +1,39 @@
 #pragma once
+#include <functional>
+
 #include "platform/ui/Beep.h"
 
 namespace testsupport {
 
-// Counts the beeps made while it lives; they make no sound meanwhile.
+// The beeps a window made, given to it as its beeper; they make no sound.
+class BeepTally {
+public:
+    platform::Beeper Beeper() {
+        return [this] {
+            ++total_;
+            if (onBeep) onBeep();
+        };
+    }
+    int Total() const { return total_; }
+    // Runs at each beep, when set.
+    std::function<void()> onBeep;
+
+private:
+    int total_ = 0;
+};
+
+// Counts the beeps of a tally made while it lives.
 class BeepCounter {
 public:
-    BeepCounter() {
-        platform::SetBeepSink([this] { ++count_; });
-    }
-    ~BeepCounter() { platform::SetBeepSink(nullptr); }
+    explicit BeepCounter(const BeepTally& tally) : tally_(tally), start_(tally.Total()) {}
     BeepCounter(const BeepCounter&) = delete;
     BeepCounter& operator=(const BeepCounter&) = delete;
 
-    int Count() const { return count_; }
+    int Count() const { return tally_.Total() - start_; }
 
 private:
-    int count_ = 0;
+    const BeepTally& tally_;
+    int start_;
 };
 
 }  // namespace testsupport

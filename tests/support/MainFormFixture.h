@@ -12,19 +12,37 @@
 #include <QAction>
 #include <QTest>
 
+#include "app/Shell.h"
 #include "forms/main/Zelumo_U.h"
 #include "game/Shuffle.h"
-#include "platform/ui/ErrorBox.h"
+#include "platform/core/Errors.h"
+#include "support/BeepCounter.h"
 #include "support/Boards.h"
 #include "support/TempDir.h"
 
-// The main window in a temporary current folder (closing it writes the
-// ranking file there), made by Start() so that a test can put a file there
-// first; MainFormFixture starts it at once. Error boxes go to `errors`: a
-// test takes those it expects, and any left over fail it.
+// The program's shell and its main window in a temporary current folder
+// (closing it writes the ranking file there), made by Start() so that a
+// test can put a file there first; MainFormFixture starts it at once. The
+// window's error boxes go to `errors`: a test takes those it expects, and
+// any left over fail it. Its beeps go to `beepTally`.
 
 using testsupport::BlankOf;
 using testsupport::FromRows;
+
+// The board as a window shows it: each tile on the square its panel stands
+// on (a square with two panels, or none, keeps the last or 0).
+inline game::Board BoardOf(const TMainForm& form) {
+    game::Board board;
+    game::SetSolved(board);
+    for (int col = 1; col <= 4; ++col)
+        for (int row = 1; row <= 4; ++row) board[col][row] = game::Blank;
+    for (int n = 1; n <= 15; ++n) {
+        const QPoint at = form.Tile(n)->pos();
+        const int col = (at.x() - 1) / 48 + 1, row = (at.y() - 1) / 48 + 1;
+        if (col >= 1 && col <= 4 && row >= 1 && row <= 4) board[col][row] = n;
+    }
+    return board;
+}
 
 // The board the fixture's window deals next, once; when empty, the
 // program's own shuffle deals.
@@ -59,26 +77,36 @@ inline void DealThrough(QAction* command, const game::Board& board) {
 
 class MainWindowTest : public testsupport::InTempDir {
 protected:
-    void SetUp() override {
-        InTempDir::SetUp();
-        platform::SetErrorSink([this](const std::string& text) { errors.push_back(text); });
-    }
     void TearDown() override {
-        delete MainForm;
-        MainForm = nullptr;
+        shell_.reset();
         form_ = nullptr;
-        platform::SetErrorSink(nullptr);
         EXPECT_EQ(errors, std::vector<std::string>{}) << "error boxes no test looked at";
         InTempDir::TearDown();
     }
 
     // The window shown, as start-up shows it.
     TMainForm& Start() {
-        form_ = new TMainForm(nullptr, TestDealer());
-        MainForm = form_;
+        Make();
         form_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_));
         return *form_;
+    }
+    // The shell and its window, not shown yet.
+    TMainForm& Make() {
+        app::ShellOptions options;
+        options.deal = TestDealer();
+        options.outlets.beep = beepTally.Beeper();
+        options.outlets.showError = [this](const platform::Exception& e) {
+            errors.push_back(platform::ErrorBoxText(e.Message()));
+        };
+        shell_ = std::make_unique<app::Shell>(std::move(options));
+        form_ = &shell_->Window();
+        return *form_;
+    }
+    // The same on a ranking file that holds `table`.
+    TMainForm& StartWith(const scores::RankingTable& table) {
+        scores::SaveRanking(table);
+        return Start();
     }
 
     // The error boxes shown so far; they count as seen.
@@ -92,15 +120,26 @@ protected:
     // Starts the clock as a player does, by clicking a tile that cannot
     // move: the timer runs and the board stays as dealt.
     void StartClock() {
-        const game::Square blank = BlankOf(form_->Cells());
+        const game::Square blank = BlankOf(Cells());
         for (int col = 1; col <= 4; ++col)
             for (int row = 1; row <= 4; ++row)
                 if (std::abs(col - blank.col) + std::abs(row - blank.row) > 1) {
-                    ClickTile(form_->Cells()[col][row]);
-                    ASSERT_EQ(form_->IsStarted(), 1);
+                    ClickTile(Cells()[col][row]);
+                    ASSERT_TRUE(ClockRuns());
                     return;
                 }
     }
+
+    game::Board Cells() const { return BoardOf(*form_); }
+    // The clock's timer runs.
+    bool ClockRuns() const { return form_->Timer->Interval() == 1000; }
+    QString TimeCaption() const { return form_->TimeLabel->Caption(); }
+    QString RestCaption() const { return form_->RestLabel->Caption(); }
+    int Elapsed() const { return TimeCaption().toInt(); }
+    // The level checked in the Option menu: 0 Easy, 1 Normal, 2 Hard.
+    int Level() const { return form_->Easy->isChecked() ? 0 : form_->Normal->isChecked() ? 1 : 2; }
+    // The session's table, as results go into it.
+    const scores::RankingTable& Table() const { return shell_->Session().Ranking(); }
 
     // Where the tile on (col, row) stands in the board container, as laid
     // out: squares of 48 pixels inside the container's one-pixel bevel.
@@ -111,14 +150,14 @@ protected:
     // holding its tile and is yellow exactly when home; the rest counter
     // reads the tiles away in two digits.
     void ExpectConsistent() const {
-        std::vector<int> rows = testsupport::Rows(form_->Cells());
+        std::vector<int> rows = testsupport::Rows(Cells());
         for (int i = 0; i < 16; ++i) {
             const int v = rows[std::size_t(i)];
             if (v == game::Blank) continue;
             EXPECT_EQ(form_->Tile(v)->pos(), PlaceOf(i % 4 + 1, i / 4 + 1)) << "panel " << v;
             EXPECT_EQ(form_->Tile(v)->Color(), v == i + 1 ? platform::clYellow : platform::clBtnFace) << "panel " << v;
         }
-        EXPECT_EQ(form_->RestCaption(), QString::asprintf("%02d", testsupport::NotHome(form_->Cells())));
+        EXPECT_EQ(RestCaption(), QString::asprintf("%02d", testsupport::NotHome(Cells())));
         std::sort(rows.begin(), rows.end());
         for (int v = 0; v < 16; ++v) ASSERT_EQ(rows[std::size_t(v)], v) << "the board lost or doubled a tile";
     }
@@ -129,8 +168,10 @@ protected:
         return out;
     }
 
+    std::unique_ptr<app::Shell> shell_;
     TMainForm* form_ = nullptr;
     std::vector<std::string> errors;
+    testsupport::BeepTally beepTally;
 };
 
 // The window started before the test body runs.
