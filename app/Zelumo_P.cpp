@@ -46,6 +46,17 @@ public:
     }
 };
 
+// Qt's handler of its messages before the application object is made.
+QtMessageHandler qtMessages = nullptr;
+
+// A display that goes away before Qt has connected to it leaves Qt no
+// platform to start, and Qt would abort: no window or table exists yet, so
+// the game ends as it does where no display answers.
+void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (qtMessages) qtMessages(type, context, message);
+    if (type == QtFatalMsg) std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -57,7 +68,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Zelumo: %s\n", missing.c_str());
         return 1;
     }
+    qtMessages = qInstallMessageHandler(StartUpMessages);
     TApplication app(argc, argv);
+    qInstallMessageHandler(qtMessages);
     QApplication::setApplicationName(QStringLiteral("Zelumo"));
     // Lets the desktop (Wayland above all) match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELUMO_APP_ID));

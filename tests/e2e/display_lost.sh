@@ -2,10 +2,10 @@
 # The X server stopped at random moments of start-up, under twm, again and
 # again: the game may end with an error status, never by a signal (a write
 # to the dead socket must fail, not raise SIGPIPE), so the display-lost
-# save always gets its turn. One abort is told apart and counted, not
-# failed: a server gone between the game's own check for a display and
-# Qt's connection, where Qt finds no platform it can start and aborts
-# before any window or table exists.
+# save always gets its turn. A server gone between the game's own check
+# for a display and Qt's connection leaves Qt no platform to start: the
+# game then ends with status 1, as where no display answers; such runs are
+# counted.
 set -euo pipefail
 program=$1
 runs=${ZELUMO_DISPLAY_LOST_RUNS:-40}
@@ -36,9 +36,11 @@ for ((run = 1; run <= runs; run++)); do
   if [ "$code" = 124 ]; then fail "run $run: still running 15 s after the display went"; fi
   pid=
   codes+=("$code")
-  if [ "$code" = 134 ] && grep -q 'no Qt platform plugin could be initialized' "$PWD.err"; then
+  if grep -q 'no Qt platform plugin could be initialized' "$PWD.err"; then
     unstarted=$((unstarted + 1))
-  elif ((code > 128)); then
+    [ "$code" = 1 ] || fail "run $run: Qt could not start its platform, and the game ended with $code, not 1"
+  fi
+  if ((code > 128)); then
     echo "run $run: ended by signal $((code - 128))"
     signalled=$((signalled + 1))
   fi
