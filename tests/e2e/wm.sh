@@ -111,7 +111,14 @@ placed() {
     }' "$events")
   [ "$report" != unknown ] || fail "$1: the window's creation and showing were not seen"
   local wait=${report%% *} moves=${report#* }
-  [[ $moves != *then*then* ]] || fail "$1: moved more than once after it was shown under $manager: $moves"
+  # fluxbox tells a frame only after the map, and Debian 13's may tell it
+  # in two steps (the title bar, then the handle below): a window may then
+  # follow each, within milliseconds of its showing.
+  if [ "$manager" = fluxbox ]; then
+    [[ $moves != *then*then*then* ]] || fail "$1: moved more than twice after it was shown under $manager: $moves"
+  else
+    [[ $moves != *then*then* ]] || fail "$1: moved more than once after it was shown under $manager: $moves"
+  fi
   [ -z "$moves" ] || echo "$1: $moves"
   [ "$wait" -lt 1000 ] || fail "$1: shown $wait ms after it was created under $manager"
   echo "$1: frame ${FW}x$FH at $FX,$FY ($what centred); shown $wait ms after it was created"

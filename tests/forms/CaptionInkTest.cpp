@@ -152,10 +152,14 @@ TEST_F(CaptionInk, ArithmeticFitIsThePaintedOne) {
     EXPECT_EQ(tile->Condense(), PaintedFitTile(*tile, captions));
     platform::TPanel narrow;
     narrow.setFont(tile->font());
+    // Which of these squeeze depends on the face and Qt's rasteriser; the
+    // narrowest always does.
     for (int side : {40, 36, 30, 24}) {
         narrow.setGeometry(0, 0, side, side);
         const int fitted = captionfit::FitTile(narrow, captions);
-        EXPECT_LT(fitted, 100) << side;
+        if (side == 24) {
+            EXPECT_LT(fitted, 100);
+        }
         EXPECT_EQ(fitted, PaintedFitTile(narrow, captions)) << side;
     }
 }
